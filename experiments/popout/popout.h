@@ -1,0 +1,4 @@
+#pragma once
+
+// Runs a whole class through the experiment; returns to the contents menu when it ends.
+void run_popout_experiment();

@@ -1,0 +1,61 @@
+// What a backend (platform/sdl or platform/sim) supplies to the common platform code.
+// Exactly one backend is linked into each program; nothing outside platform/ includes this.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+using SteadyClock = std::chrono::steady_clock;
+using TimePoint = SteadyClock::time_point;
+
+enum class BackendEventKind { Key, MouseMove, MouseButtons };
+
+// Keys arrive already translated to PC keyboard codes (scan code x 256 + character).
+// Mouse positions are in 640 x 480 screen pixels, already clamped to the screen.
+struct BackendEvent {
+    BackendEventKind kind = BackendEventKind::Key;
+    uint16_t key_code = 0;
+    int x = 0;
+    int y = 0;
+    int buttons = 0;  // bit 0 left, bit 1 right
+};
+
+// What the common code knows about the picture to show; the pointer is drawn over it,
+// never into the framebuffer.
+struct FrameToShow {
+    const uint8_t* pixels = nullptr;  // 640 x 480 colour indices 0..15
+    bool pointer_visible = false;
+    int pointer_x = 0;
+    int pointer_y = 0;
+};
+
+// 0 when the display opened; otherwise one of the graphics result codes of graphics.h.
+int backend_open_display(const uint8_t* framebuffer);
+void backend_close_display();
+
+// Blocks until the frame is out and returns when that was.
+TimePoint backend_present(const FrameToShow& frame);
+
+// Never blocks; false when nothing is pending.
+bool backend_poll_event(BackendEvent& event);
+
+TimePoint backend_now();
+void backend_sleep_until(TimePoint deadline);
+int64_t backend_calendar_seconds();
+
+bool backend_mouse_present();
+
+// Every look at the input, with whether it found anything; the sim uses it to follow the program.
+void backend_note_look(bool found);
+void backend_note_key_read();
+
+void backend_speaker(int tone_hz);  // 0 switches the speaker off
+
+void backend_console_write(const char* text);
+
+// The printer port chosen on the command line: index 0..2 the printer devices, 3 the print service.
+enum class PrinterLine { Ready, Busy, NotReady };
+void backend_printer_select(int index);
+PrinterLine backend_printer_status();
+// False when the byte could not be handed over (the line went away mid-report).
+bool backend_printer_send(uint8_t byte);

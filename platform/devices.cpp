@@ -1,0 +1,221 @@
+#include "platform/devices.h"
+
+#include "platform/graphics.h"
+
+namespace {
+
+constexpr auto REFRESH_INTERVAL = std::chrono::microseconds(16667);
+constexpr auto IDLE_SLEEP = std::chrono::milliseconds(1);
+// A loop that looks this many times in a row without waiting is spinning.
+constexpr int LOOKS_BEFORE_IDLE_SLEEP = 3;
+
+struct KeyboardState {
+    uint16_t codes[KEYBOARD_BUFFER_SIZE] = {};
+    int head = 0;
+    int count = 0;
+};
+
+struct MouseState {
+    int x = 0;
+    int y = 0;
+    int buttons = 0;
+    int press_counts[2] = {0, 0};
+    int hide_level = 1;  // 0 is visible; the driver starts hidden
+    bool reset_done = false;
+};
+
+struct DisplayState {
+    uint64_t presented_generation = ~0ull;
+    bool presented_pointer_visible = false;
+    int presented_pointer_x = -1;
+    int presented_pointer_y = -1;
+    TimePoint last_present{};
+};
+
+KeyboardState keyboard;
+MouseState mouse;
+DisplayState display;
+int looks_without_wait = 0;
+
+void push_key(uint16_t code) {
+    // A full buffer drops the key, as a PC keyboard does.
+    if (keyboard.count == KEYBOARD_BUFFER_SIZE) return;
+    keyboard.codes[(keyboard.head + keyboard.count) % KEYBOARD_BUFFER_SIZE] = code;
+    keyboard.count++;
+}
+
+void apply_buttons(int buttons) {
+    for (int b = 0; b < 2; ++b) {
+        int bit = 1 << b;
+        if ((buttons & bit) && !(mouse.buttons & bit)) mouse.press_counts[b]++;
+    }
+    mouse.buttons = buttons;
+}
+
+void pump_events() {
+    BackendEvent event;
+    while (backend_poll_event(event)) {
+        switch (event.kind) {
+            case BackendEventKind::Key:
+                push_key(event.key_code);
+                break;
+            case BackendEventKind::MouseMove:
+                mouse.x = event.x;
+                mouse.y = event.y;
+                break;
+            case BackendEventKind::MouseButtons:
+                mouse.x = event.x;
+                mouse.y = event.y;
+                apply_buttons(event.buttons);
+                break;
+        }
+    }
+}
+
+bool pointer_shown() { return mouse.reset_done && mouse.hide_level == 0; }
+
+bool frame_changed() {
+    if (display.presented_generation != framebuffer_generation()) return true;
+    bool visible = pointer_shown();
+    if (visible != display.presented_pointer_visible) return true;
+    return visible && (mouse.x != display.presented_pointer_x || mouse.y != display.presented_pointer_y);
+}
+
+TimePoint present_frame() {
+    FrameToShow frame;
+    frame.pixels = framebuffer_pixels();
+    frame.pointer_visible = pointer_shown();
+    frame.pointer_x = mouse.x;
+    frame.pointer_y = mouse.y;
+    TimePoint shown = backend_present(frame);
+    display.presented_generation = framebuffer_generation();
+    display.presented_pointer_visible = frame.pointer_visible;
+    display.presented_pointer_x = mouse.x;
+    display.presented_pointer_y = mouse.y;
+    display.last_present = shown;
+    return shown;
+}
+
+void present_if_due() {
+    if (!graphics_open() || !frame_changed()) return;
+    if (backend_now() - display.last_present < REFRESH_INTERVAL) return;
+    present_frame();
+}
+
+void note_wait() { looks_without_wait = 0; }
+
+// Every look goes through here: events in, picture out, and a short sleep when spinning.
+void begin_look() {
+    pump_events();
+    present_if_due();
+}
+
+void end_look(bool found) {
+    backend_note_look(found);
+    if (++looks_without_wait >= LOOKS_BEFORE_IDLE_SLEEP) {
+        backend_sleep_until(backend_now() + IDLE_SLEEP);
+        note_wait();
+    }
+}
+
+}  // namespace
+
+bool key_waiting() {
+    begin_look();
+    bool found = keyboard.count > 0;
+    end_look(found);
+    return found;
+}
+
+uint16_t read_key() {
+    while (!key_waiting()) {
+    }
+    uint16_t code = keyboard.codes[keyboard.head];
+    keyboard.head = (keyboard.head + 1) % KEYBOARD_BUFFER_SIZE;
+    keyboard.count--;
+    backend_note_key_read();
+    return code;
+}
+
+bool mouse_driver_installed() { return backend_mouse_present(); }
+
+int mouse_driver_reset() {
+    if (!backend_mouse_present()) return 0;
+    pump_events();
+    mouse.reset_done = true;
+    mouse.hide_level = 1;
+    mouse.press_counts[0] = mouse.press_counts[1] = 0;
+    return 2;
+}
+
+void mouse_driver_show() {
+    if (mouse.hide_level > 0) mouse.hide_level--;
+}
+
+void mouse_driver_hide() { mouse.hide_level++; }
+
+bool mouse_driver_pointer_visible() { return pointer_shown(); }
+
+int mouse_driver_state(int& x, int& y) {
+    begin_look();
+    x = mouse.x;
+    y = mouse.y;
+    end_look(mouse.buttons != 0);
+    return mouse.buttons;
+}
+
+int mouse_driver_press_count(int button) {
+    if (button < 0 || button > 1) return 0;
+    begin_look();
+    int count = mouse.press_counts[button];
+    mouse.press_counts[button] = 0;
+    end_look(count != 0);
+    return count;
+}
+
+TimeOfDay time_of_day() {
+    // The calendar second at the first read, carried on by the steady clock, so the hundredths
+    // advance smoothly and the seconds change at whole-second boundaries of the calendar.
+    static const int64_t base_seconds = backend_calendar_seconds();
+    static const TimePoint base_time = backend_now();
+    int64_t elapsed_hundredths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(backend_now() - base_time).count() /
+        10;
+    int64_t day_hundredths = (base_seconds * 100 + elapsed_hundredths) % (24LL * 3600 * 100);
+    TimeOfDay t;
+    t.hundredths = static_cast<int>(day_hundredths % 100);
+    t.seconds = static_cast<int>(day_hundredths / 100 % 60);
+    t.minutes = static_cast<int>(day_hundredths / 6000 % 60);
+    t.hours = static_cast<int>(day_hundredths / 360000);
+    return t;
+}
+
+TimePoint steady_now() { return backend_now(); }
+
+void wait_until(TimePoint deadline) {
+    pump_events();
+    backend_sleep_until(deadline);
+    note_wait();
+}
+
+void delay_ms(int duration_ms) {
+    if (duration_ms <= 0) return;
+    wait_until(backend_now() + std::chrono::milliseconds(duration_ms));
+}
+
+int64_t calendar_seconds() { return backend_calendar_seconds(); }
+
+void speaker_on(int tone_hz) { backend_speaker(tone_hz > 0 ? tone_hz : 0); }
+void speaker_off() { backend_speaker(0); }
+
+TimePoint present_now() {
+    pump_events();
+    if (!graphics_open() || !frame_changed()) return backend_now();
+    return present_frame();
+}
+
+void console_write(const char* text) { backend_console_write(text); }
+
+void printer_port_select(int index) { backend_printer_select(index); }
+PrinterLine printer_port_status() { return backend_printer_status(); }
+bool printer_port_send(uint8_t byte) { return backend_printer_send(byte); }

@@ -1,0 +1,55 @@
+// The machine's other services as the program sees them: keyboard, mouse driver, clocks,
+// speaker, display presents, console and the printer port's byte stream.
+//
+// Every look at the input pumps the backend's events and presents the framebuffer when it
+// changed (at most once per display refresh). A loop that looks again and again without waiting
+// sleeps about 1 ms in here, so busy polls do not burn a core.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/backend.h"
+
+// --- keyboard: a bounded type-ahead buffer of PC key codes (scan code x 256 + character) ---
+constexpr int KEYBOARD_BUFFER_SIZE = 15;
+bool key_waiting();
+uint16_t read_key();  // waits for a key when none is waiting
+
+// --- mouse driver ---
+bool mouse_driver_installed();
+int mouse_driver_reset();  // number of buttons, 0 when no mouse answers
+void mouse_driver_show();  // one step less hidden; visible only at the top step
+void mouse_driver_hide();  // one step more hidden
+bool mouse_driver_pointer_visible();
+// Buttons held now (bit 0 left, bit 1 right) and the pointer position.
+int mouse_driver_state(int& x, int& y);
+// Presses of one button (0 left, 1 right) since the last question about that button.
+int mouse_driver_press_count(int button);
+
+// --- clocks ---
+struct TimeOfDay {
+    int hours, minutes, seconds, hundredths;
+};
+TimeOfDay time_of_day();
+TimePoint steady_now();
+void delay_ms(int duration_ms);
+// Sleeps to just before the deadline, then spins; does not read input.
+void wait_until(TimePoint deadline);
+int64_t calendar_seconds();
+
+// --- speaker ---
+void speaker_on(int tone_hz);
+void speaker_off();
+
+// --- display ---
+// Presents the framebuffer now and returns when it was on the screen.
+TimePoint present_now();
+
+// --- console, before the graphics screen opens ---
+void console_write(const char* text);
+
+// --- printer port ---
+void printer_port_select(int index);
+PrinterLine printer_port_status();
+bool printer_port_send(uint8_t byte);

@@ -1,0 +1,275 @@
+#include "platform/sim/sim.h"
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+
+#include "platform/backend.h"
+
+namespace {
+
+using std::chrono::nanoseconds;
+
+constexpr int64_t NS_PER_MS = 1'000'000;
+// Every read of the clock costs a little program time, so a loop on the clock alone still ends.
+constexpr int64_t CLOCK_READ_COST_NS = 1'000;
+constexpr int64_t GIVE_UP_NS = 10LL * 60 * 1000 * NS_PER_MS;
+
+enum class Block { None, Until, Idle, KeyRead };
+
+struct Engine {
+    SimConfig config;
+    size_t next_command = 0;
+    Block block = Block::None;
+    int64_t block_until_ns = 0;  // Until: when to go on; Idle and KeyRead: when to give up
+    std::deque<uint16_t> further_presses;
+    uint64_t keys_pushed = 0;
+    uint64_t keys_read = 0;
+    bool script_done = false;
+};
+
+struct World {
+    int64_t now_ns = 0;
+    const uint8_t* framebuffer = nullptr;
+    bool display_open = false;
+    std::deque<BackendEvent> events;
+    int mouse_x = 0;
+    int mouse_y = 0;
+    int mouse_buttons = 0;
+    std::vector<SimTone> tones;
+    int speaker_hz = 0;
+    int64_t speaker_since_ns = 0;
+    std::vector<uint8_t> printer_bytes;
+    std::string printer_state = "ready";
+    int printer_index = 0;
+    std::string console;
+};
+
+Engine engine;
+World world;
+bool stepping = false;
+
+TimePoint time_at(int64_t ns) { return TimePoint(std::chrono::duration_cast<SteadyClock::duration>(nanoseconds(ns))); }
+
+void push_key(uint16_t code) {
+    BackendEvent event;
+    event.kind = BackendEventKind::Key;
+    event.key_code = code;
+    world.events.push_back(event);
+    engine.keys_pushed++;
+}
+
+void push_mouse(BackendEventKind kind) {
+    BackendEvent event;
+    event.kind = kind;
+    event.x = world.mouse_x;
+    event.y = world.mouse_y;
+    event.buttons = world.mouse_buttons;
+    world.events.push_back(event);
+}
+
+void set_pointer(int x, int y) {
+    world.mouse_x = std::clamp(x, 0, 639);
+    world.mouse_y = std::clamp(y, 0, 479);
+}
+
+void block_on_key_read() {
+    engine.block = Block::KeyRead;
+    engine.block_until_ns = world.now_ns + GIVE_UP_NS;
+}
+
+void run_command(const SimCommand& command) {
+    switch (command.kind) {
+        case SimCommand::Key:
+        case SimCommand::Type:
+            if (command.key_codes.empty()) break;
+            push_key(command.key_codes.front());
+            engine.further_presses.assign(command.key_codes.begin() + 1, command.key_codes.end());
+            if (!engine.further_presses.empty()) block_on_key_read();
+            break;
+        case SimCommand::Press:
+            set_pointer(command.x, command.y);
+            world.mouse_buttons = command.buttons;
+            push_mouse(BackendEventKind::MouseButtons);
+            break;
+        case SimCommand::Release:
+            world.mouse_buttons = 0;
+            push_mouse(BackendEventKind::MouseButtons);
+            break;
+        case SimCommand::Move:
+            set_pointer(command.x, command.y);
+            push_mouse(BackendEventKind::MouseMove);
+            break;
+        case SimCommand::Wait:
+            engine.block = Block::Until;
+            engine.block_until_ns = world.now_ns + command.duration_ms * NS_PER_MS;
+            break;
+        case SimCommand::Idle:
+            engine.block = Block::Idle;
+            engine.block_until_ns = world.now_ns + GIVE_UP_NS;
+            break;
+        case SimCommand::Shot:
+            if (world.framebuffer) {
+                write_screen_png(engine.config.output_dir + "/" + command.name + ".png",
+                                 world.framebuffer);
+            }
+            break;
+        case SimCommand::Printer:
+            world.printer_state = command.name;
+            break;
+    }
+}
+
+// Runs commands until one has to wait; after the last one the program may run on until it goes
+// idle, and the run ends there.
+void step_script() {
+    if (stepping) return;
+    stepping = true;
+    while (engine.block == Block::None) {
+        if (!engine.further_presses.empty()) {
+            push_key(engine.further_presses.front());
+            engine.further_presses.pop_front();
+            if (!engine.further_presses.empty()) block_on_key_read();
+            continue;
+        }
+        if (engine.next_command >= engine.config.script.size()) {
+            if (engine.script_done) {
+                stepping = false;
+                throw SimScriptEnded();
+            }
+            engine.script_done = true;
+            engine.block = Block::Idle;
+            engine.block_until_ns = world.now_ns + GIVE_UP_NS;
+            break;
+        }
+        run_command(engine.config.script[engine.next_command++]);
+    }
+    stepping = false;
+}
+
+void unblock() { engine.block = Block::None; }
+
+// Moves program time on to the target, stopping at every moment the script was waiting for.
+void advance_to(int64_t target_ns) {
+    while (engine.block != Block::None && engine.block_until_ns <= target_ns) {
+        world.now_ns = std::max(world.now_ns, engine.block_until_ns);
+        unblock();
+        step_script();
+    }
+    world.now_ns = std::max(world.now_ns, target_ns);
+}
+
+void end_tone() {
+    if (world.speaker_hz == 0) return;
+    int64_t start_ms = world.speaker_since_ns / NS_PER_MS;
+    int64_t duration_ms = (world.now_ns - world.speaker_since_ns + NS_PER_MS / 2) / NS_PER_MS;
+    world.tones.push_back({start_ms, world.speaker_hz, duration_ms});
+    world.speaker_hz = 0;
+}
+
+}  // namespace
+
+void sim_configure(const SimConfig& config) {
+    engine = Engine{};
+    engine.config = config;
+    world = World{};
+}
+
+int64_t sim_now_ms() { return world.now_ns / NS_PER_MS; }
+const std::vector<SimTone>& sim_tones() { return world.tones; }
+const std::vector<uint8_t>& sim_printer_bytes() { return world.printer_bytes; }
+const std::string& sim_console_text() { return world.console; }
+
+bool sim_write_outputs() {
+    end_tone();
+    const std::string& dir = engine.config.output_dir;
+    std::ofstream printer(dir + "/printer.bin", std::ios::binary);
+    printer.write(reinterpret_cast<const char*>(world.printer_bytes.data()),
+                  static_cast<std::streamsize>(world.printer_bytes.size()));
+    std::ofstream tones(dir + "/tones.txt");
+    for (const SimTone& tone : world.tones) {
+        tones << tone.start_ms << ' ' << tone.tone_hz << ' ' << tone.duration_ms << '\n';
+    }
+    std::ofstream console(dir + "/console.txt", std::ios::binary);
+    console << world.console;
+    return printer.good() && tones.good() && console.good();
+}
+
+// --- the backend ---
+
+int backend_open_display(const uint8_t* framebuffer) {
+    world.framebuffer = framebuffer;
+    world.display_open = true;
+    return 0;
+}
+
+void backend_close_display() { world.display_open = false; }
+
+TimePoint backend_present(const FrameToShow&) { return time_at(world.now_ns); }
+
+bool backend_poll_event(BackendEvent& event) {
+    step_script();
+    if (world.events.empty()) return false;
+    event = world.events.front();
+    world.events.pop_front();
+    return true;
+}
+
+TimePoint backend_now() {
+    world.now_ns += CLOCK_READ_COST_NS;
+    if (engine.block != Block::None && engine.block_until_ns <= world.now_ns) {
+        advance_to(world.now_ns);
+    }
+    return time_at(world.now_ns);
+}
+
+void backend_sleep_until(TimePoint deadline) {
+    int64_t target_ns =
+        std::chrono::duration_cast<nanoseconds>(deadline.time_since_epoch()).count();
+    advance_to(target_ns);
+}
+
+int64_t backend_calendar_seconds() { return engine.config.calendar_seconds + world.now_ns / (1000 * NS_PER_MS); }
+
+bool backend_mouse_present() { return engine.config.mouse; }
+
+void backend_note_look(bool found) {
+    if (!found && engine.block == Block::Idle) {
+        unblock();
+        step_script();
+    }
+}
+
+void backend_note_key_read() {
+    engine.keys_read++;
+    if (engine.block == Block::KeyRead && engine.keys_read >= engine.keys_pushed) {
+        unblock();
+        step_script();
+    }
+}
+
+void backend_speaker(int tone_hz) {
+    if (tone_hz == world.speaker_hz) return;
+    end_tone();
+    if (tone_hz > 0) {
+        world.speaker_hz = tone_hz;
+        world.speaker_since_ns = world.now_ns;
+    }
+}
+
+void backend_console_write(const char* text) { world.console += text; }
+
+void backend_printer_select(int index) { world.printer_index = index; }
+
+PrinterLine backend_printer_status() {
+    if (world.printer_state == "ready") return PrinterLine::Ready;
+    // An off-line printer on a device keeps its busy line up; the print service refuses at once.
+    if (world.printer_state == "offline" && world.printer_index < 3) return PrinterLine::Busy;
+    return PrinterLine::NotReady;
+}
+
+bool backend_printer_send(uint8_t byte) {
+    if (world.printer_state != "ready") return false;
+    world.printer_bytes.push_back(byte);
+    return true;
+}

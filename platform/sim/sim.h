@@ -1,0 +1,64 @@
+// The headless backend: a virtual clock, scripted keys and mouse, and captured output.
+//
+// The script is followed from inside the program's own calls into the platform: each look at
+// the input, each key read and each wait lets it run on until it has to wait for program time,
+// for the program to go idle or for a key to be read.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// One script command, already parsed.
+struct SimCommand {
+    enum Kind { Key, Type, Press, Release, Move, Wait, Idle, Shot, Printer } kind = Wait;
+    std::vector<uint16_t> key_codes;  // Key: one code repeated; Type: one per character
+    int x = 0;
+    int y = 0;
+    int buttons = 1;
+    int64_t duration_ms = 0;
+    std::string name;  // Shot: file name; Printer: state
+    int line = 0;
+};
+
+struct SimTone {
+    int64_t start_ms;
+    int tone_hz;
+    int64_t duration_ms;
+};
+
+struct SimConfig {
+    std::vector<SimCommand> script;
+    std::string output_dir;
+    int64_t calendar_seconds = 0;
+    bool mouse = true;
+};
+
+// Thrown into the program when the script is done and the program has gone idle; the tool
+// catches it and reports "running".
+struct SimScriptEnded : std::exception {
+    const char* what() const noexcept override { return "script ended"; }
+};
+
+// Parses a script; on failure returns false and sets error to "line N: ...".
+bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands,
+                      std::string& error);
+// The PC key code of a script key name ("F1", "Enter", "a", ...), or 0 when unknown.
+uint16_t sim_key_code(const std::string& name);
+
+void sim_configure(const SimConfig& config);
+
+// What the run produced so far.
+int64_t sim_now_ms();
+const std::vector<SimTone>& sim_tones();
+const std::vector<uint8_t>& sim_printer_bytes();
+const std::string& sim_console_text();
+// Writes printer.bin, tones.txt and console.txt to the output folder.
+bool sim_write_outputs();
+
+// 640 x 480 colour indices as 4-bit palette PNG.
+bool write_screen_png(const std::string& path, const uint8_t* pixels);
+// Reads a PNG of any common kind into 0xRRGGBB pixels.
+bool read_png_rgb(const std::string& path, std::vector<uint32_t>& pixels, int& width,
+                  int& height);

@@ -1,0 +1,125 @@
+// quorvane-sim: runs the whole program on the headless backend, following a script.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sim/sim.h"
+#include "shell/startup.h"
+
+namespace {
+
+const char* const HELP = R"(usage: quorvane-sim [--time SECONDS] [--no-mouse] SCRIPT OUTDIR [-- PROGRAM-ARGS...]
+
+Runs the whole program, from start-up, on the headless backend with a virtual clock,
+following SCRIPT, with PROGRAM-ARGS as its command line.
+
+Options:
+  --time SECONDS  the calendar time the program sees at start (seeds its random
+                  generator); default 0
+  --no-mouse      run as on a machine without a mouse
+  --help          this text
+
+SCRIPT has one command a line; a line starting with # is a comment, and so is the rest of
+a line after " #" (except after type).
+  key NAME [N]        press and release a key N times (default 1). NAME is F1..F10, Esc,
+                      Enter, Backspace, Delete, Up, Down, Left, Right, Space, Tab, or one
+                      character. Each further press comes once the program has read the
+                      previous one; separate key lines do not wait, so they type ahead.
+  type TEXT           the characters of the rest of the line, each pressed once the
+                      program has read the previous one
+  press X Y [left|right|both]   move the pointer there and hold the button(s)
+  release             let go of the mouse buttons
+  move X Y            move the pointer
+  click X Y [left|right|both]   press, 100 ms of program time, release
+  wait MS             let MS milliseconds of program time pass
+  idle                let the program run until it next looks for input and finds none
+                      (giving up after 10 minutes of program time)
+  shot NAME           write OUTDIR/NAME.png: the screen now, 640 x 480, pointer not drawn
+  printer ready|offline|absent  the printer's state from now on (default ready)
+
+After the last command the program runs on until it next looks for input and finds none.
+
+OUTDIR receives:
+  printer.bin   every byte that reached the printer
+  tones.txt     a line per tone: start ms, Hz, duration ms
+  console.txt   what the program wrote to the console
+  status.txt    the exit status, or "running" when the script ended first
+
+Exit status: 0 when the run was made, 2 for a bad command line or script.
+)";
+
+int usage_error(const char* why) {
+    std::fprintf(stderr, "quorvane-sim: %s\n(see quorvane-sim --help)\n", why);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SimConfig config;
+    std::vector<std::string> positional;
+    std::vector<std::string> program_args = {"quorvane"};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--") {
+            for (int j = i + 1; j < argc; ++j) program_args.push_back(argv[j]);
+            break;
+        }
+        if (arg == "--help") {
+            std::fputs(HELP, stdout);
+            return 0;
+        }
+        if (arg == "--no-mouse") {
+            config.mouse = false;
+        } else if (arg == "--time") {
+            if (i + 1 >= argc) return usage_error("--time needs SECONDS");
+            char* end = nullptr;
+            config.calendar_seconds = std::strtoll(argv[++i], &end, 10);
+            if (*end != '\0' || config.calendar_seconds < 0) {
+                return usage_error("--time needs whole seconds");
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage_error(("unknown option " + arg).c_str());
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) return usage_error("needs SCRIPT and OUTDIR");
+
+    std::ifstream script_file(positional[0], std::ios::binary);
+    if (!script_file) return usage_error(("cannot read " + positional[0]).c_str());
+    std::stringstream text;
+    text << script_file.rdbuf();
+    std::string error;
+    if (!sim_parse_script(text.str(), config.script, error)) {
+        std::fprintf(stderr, "quorvane-sim: %s: %s\n", positional[0].c_str(), error.c_str());
+        return 2;
+    }
+    config.output_dir = positional[1];
+    mkdir(config.output_dir.c_str(), 0755);
+    struct stat info;
+    if (stat(config.output_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return usage_error(("cannot make " + config.output_dir).c_str());
+    }
+
+    sim_configure(config);
+    std::vector<char*> program_argv;
+    for (std::string& arg : program_args) program_argv.push_back(arg.data());
+    program_argv.push_back(nullptr);
+
+    std::string status;
+    try {
+        status = std::to_string(quorvane_main(static_cast<int>(program_args.size()), program_argv.data()));
+    } catch (const SimScriptEnded&) {
+        status = "running";
+    }
+    bool written = sim_write_outputs();
+    std::ofstream(config.output_dir + "/status.txt") << status << '\n';
+    return written ? 0 : 1;
+}

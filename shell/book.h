@@ -1,0 +1,30 @@
+// The open ring-bound book, its page clears, text placement on the pages, and the
+// printer-paper frame of the class tables. Drawing only; nothing here waits for input.
+#pragma once
+
+void draw_book();
+
+void clear_pages();
+void clear_left_page();
+void clear_right_page();
+void clear_right_to_309();
+void clear_right_to_229();
+void clear_right_to_209();
+void clear_right_box();
+
+// Centred in the page's column (left x 38..286, right x 361..613) or on the screen.
+void text_on_left_page(int y, const char* text);
+void text_on_right_page(int y, const char* text);
+void text_centred(int y, const char* text);
+// The shadow copy of a right-page title: 4 px right of and below text_on_right_page.
+void title_on_right_page(int y, const char* text);
+
+// printf-style text drawn at x,y; y then moves down by the height of "H" plus 2.
+// Returns the number of characters formatted (the text drawn is cut at 140 characters).
+int draw_formatted(int x, int& y, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// Word-wrapped lines of at most 230 px; the caller's text is unchanged afterwards.
+void draw_wrapped(int x, int y, const char* text);
+
+// Hides the pointer and draws the continuous printer paper of the class tables.
+void draw_results_frame();

@@ -1,0 +1,45 @@
+// Keyboard and mouse input, all polled.
+#pragma once
+
+#include <cstdint>
+
+// Number of mouse buttons, 0 without a mouse (every mouse operation is then a no-op).
+extern int16_t mouse_button_count;
+
+// Key codes are scan code x 256 + character.
+constexpr uint16_t KEY_ENTER_CHAR = 13;
+constexpr uint16_t KEY_ESC_CHAR = 27;
+constexpr uint16_t KEY_BACKSPACE_CHAR = 8;
+constexpr uint16_t SCAN_ESC = 0x01;
+constexpr uint16_t SCAN_UP = 0x48;
+constexpr uint16_t SCAN_DOWN = 0x50;
+constexpr uint16_t SCAN_LEFT = 0x4B;
+constexpr uint16_t SCAN_RIGHT = 0x4D;
+constexpr uint16_t SCAN_DELETE = 0x53;
+constexpr uint16_t SCAN_F1 = 0x3B;
+
+inline int scan_code(uint16_t code) { return code >> 8; }
+inline int char_code(uint16_t code) { return code & 0xFF; }
+// F1 gives 1 ... F9 gives 9; a mouse code gives -58.
+inline int function_key_number(uint16_t code) { return scan_code(code) - 58; }
+inline bool is_esc(uint16_t code) { return char_code(code) == KEY_ESC_CHAR || scan_code(code) == SCAN_ESC; }
+
+void mouse_init();
+void mouse_show();
+void mouse_hide();
+bool mouse_button_down();
+int mouse_pressed_at(int& x, int& y);
+int clear_mouse_clicks();
+
+// A key code, 1 while a mouse button is held (x, y filled in), or 0. Never waits.
+uint16_t poll_input(int& x, int& y);
+bool key_or_click_pending(bool read_key);
+void wait_key_or_click();
+// 0 no answer (time-out or Esc), 1 left, 2 right, 3 both; ticks = 10-ms steps since the
+// display was presented.
+int await_response(int& ticks);
+
+// Reads keys while any is waiting.
+void empty_keyboard_buffer();
+// Spins (politely) until no mouse button is held.
+void wait_mouse_release();

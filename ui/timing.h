@@ -1,0 +1,14 @@
+// Timed waits in whole 10-ms steps and the three speaker tones.
+#pragma once
+
+#include "platform/backend.h"
+
+extern float reads_per_10ms;
+
+void calibrate_timing();
+// Waits duration_ms / 10 (truncated) steps of 10 ms; does not read input.
+void timed_wait(int duration_ms);
+
+void beep_click();   // 1000 Hz, 10 ms
+void beep_rising();  // 500, 550, ..., 1000 Hz, 20 ms each
+void beep_low();     // 256 Hz, 300 ms
