@@ -72,13 +72,16 @@ void pump_events() {
     }
 }
 
-bool pointer_shown() { return mouse.reset_done && mouse.hide_level == 0; }
+bool pointer_shown() {
+    return mouse.reset_done && mouse.hide_level == 0;
+}
 
 bool frame_changed() {
     if (display.presented_generation != framebuffer_generation()) return true;
     bool visible = pointer_shown();
     if (visible != display.presented_pointer_visible) return true;
-    return visible && (mouse.x != display.presented_pointer_x || mouse.y != display.presented_pointer_y);
+    return visible &&
+           (mouse.x != display.presented_pointer_x || mouse.y != display.presented_pointer_y);
 }
 
 TimePoint present_frame() {
@@ -102,7 +105,9 @@ void present_if_due() {
     present_frame();
 }
 
-void note_wait() { looks_without_wait = 0; }
+void note_wait() {
+    looks_without_wait = 0;
+}
 
 // Every look goes through here: events in, picture out, and a short sleep when spinning.
 void begin_look() {
@@ -119,6 +124,13 @@ void end_look(bool found) {
 }
 
 }  // namespace
+
+void platform_reset() {
+    keyboard = KeyboardState{};
+    mouse = MouseState{};
+    display = DisplayState{};
+    looks_without_wait = 0;
+}
 
 bool key_waiting() {
     begin_look();
@@ -137,7 +149,9 @@ uint16_t read_key() {
     return code;
 }
 
-bool mouse_driver_installed() { return backend_mouse_present(); }
+bool mouse_driver_installed() {
+    return backend_mouse_present();
+}
 
 int mouse_driver_reset() {
     if (!backend_mouse_present()) return 0;
@@ -152,9 +166,13 @@ void mouse_driver_show() {
     if (mouse.hide_level > 0) mouse.hide_level--;
 }
 
-void mouse_driver_hide() { mouse.hide_level++; }
+void mouse_driver_hide() {
+    mouse.hide_level++;
+}
 
-bool mouse_driver_pointer_visible() { return pointer_shown(); }
+bool mouse_driver_pointer_visible() {
+    return pointer_shown();
+}
 
 int mouse_driver_state(int& x, int& y) {
     begin_look();
@@ -190,7 +208,9 @@ TimeOfDay time_of_day() {
     return t;
 }
 
-TimePoint steady_now() { return backend_now(); }
+TimePoint steady_now() {
+    return backend_now();
+}
 
 void wait_until(TimePoint deadline) {
     pump_events();
@@ -203,10 +223,16 @@ void delay_ms(int duration_ms) {
     wait_until(backend_now() + std::chrono::milliseconds(duration_ms));
 }
 
-int64_t calendar_seconds() { return backend_calendar_seconds(); }
+int64_t calendar_seconds() {
+    return backend_calendar_seconds();
+}
 
-void speaker_on(int tone_hz) { backend_speaker(tone_hz > 0 ? tone_hz : 0); }
-void speaker_off() { backend_speaker(0); }
+void speaker_on(int tone_hz) {
+    backend_speaker(tone_hz > 0 ? tone_hz : 0);
+}
+void speaker_off() {
+    backend_speaker(0);
+}
 
 TimePoint present_now() {
     pump_events();
@@ -214,8 +240,16 @@ TimePoint present_now() {
     return present_frame();
 }
 
-void console_write(const char* text) { backend_console_write(text); }
+void console_write(const char* text) {
+    backend_console_write(text);
+}
 
-void printer_port_select(int index) { backend_printer_select(index); }
-PrinterLine printer_port_status() { return backend_printer_status(); }
-bool printer_port_send(uint8_t byte) { return backend_printer_send(byte); }
+void printer_port_select(int index) {
+    backend_printer_select(index);
+}
+PrinterLine printer_port_status() {
+    return backend_printer_status();
+}
+bool printer_port_send(uint8_t byte) {
+    return backend_printer_send(byte);
+}

@@ -11,6 +11,9 @@
 
 #include "platform/backend.h"
 
+// Forgets all device state (keys, mouse, presents); for a fresh run in the same process.
+void platform_reset();
+
 // --- keyboard: a bounded type-ahead buffer of PC key codes (scan code x 256 + character) ---
 constexpr int KEYBOARD_BUFFER_SIZE = 15;
 bool key_waiting();

@@ -15,16 +15,16 @@ struct CharKey {
 };
 
 inline constexpr CharKey CHAR_KEYS[] = {
-    {'1', '!', 0x02},  {'2', '@', 0x03},  {'3', '#', 0x04},  {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07},  {'7', '&', 0x08},  {'8', '*', 0x09},  {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C},  {'=', '+', 0x0D},  {'q', 'Q', 0x10},  {'w', 'W', 0x11}, {'e', 'E', 0x12},
-    {'r', 'R', 0x13},  {'t', 'T', 0x14},  {'y', 'Y', 0x15},  {'u', 'U', 0x16}, {'i', 'I', 0x17},
-    {'o', 'O', 0x18},  {'p', 'P', 0x19},  {'[', '{', 0x1A},  {']', '}', 0x1B}, {'a', 'A', 0x1E},
-    {'s', 'S', 0x1F},  {'d', 'D', 0x20},  {'f', 'F', 0x21},  {'g', 'G', 0x22}, {'h', 'H', 0x23},
-    {'j', 'J', 0x24},  {'k', 'K', 0x25},  {'l', 'L', 0x26},  {';', ':', 0x27}, {'\'', '"', 0x28},
-    {'`', '~', 0x29},  {'\\', '|', 0x2B}, {'z', 'Z', 0x2C},  {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
-    {'v', 'V', 0x2F},  {'b', 'B', 0x30},  {'n', 'N', 0x31},  {'m', 'M', 0x32}, {',', '<', 0x33},
-    {'.', '>', 0x34},  {'/', '?', 0x35},  {' ', ' ', 0x39},
+    {'1', '!', 0x02}, {'2', '@', 0x03},  {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
+    {'6', '^', 0x07}, {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
+    {'-', '_', 0x0C}, {'=', '+', 0x0D},  {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
+    {'r', 'R', 0x13}, {'t', 'T', 0x14},  {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
+    {'o', 'O', 0x18}, {'p', 'P', 0x19},  {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
+    {'s', 'S', 0x1F}, {'d', 'D', 0x20},  {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
+    {'j', 'J', 0x24}, {'k', 'K', 0x25},  {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
+    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
+    {'v', 'V', 0x2F}, {'b', 'B', 0x30},  {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
+    {'.', '>', 0x34}, {'/', '?', 0x35},  {' ', ' ', 0x39},
 };
 
 inline constexpr uint16_t code(int scan, int character) {
@@ -55,7 +55,9 @@ inline constexpr uint16_t PAGE_UP = code(0x49, 0);
 inline constexpr uint16_t PAGE_DOWN = code(0x51, 0);
 inline constexpr uint16_t INSERT = code(0x52, 0);
 // F1..F10 have scan codes 0x3B..0x44 and no character.
-inline constexpr uint16_t function_key(int n) { return code(0x3A + n, 0); }
+inline constexpr uint16_t function_key(int n) {
+    return code(0x3A + n, 0);
+}
 
 // Named keys of the script language and of tests; 0 when unknown.
 inline uint16_t for_name(const char* name) {
@@ -64,9 +66,9 @@ inline uint16_t for_name(const char* name) {
         uint16_t code;
     };
     static const Named NAMED[] = {
-        {"Esc", ESC},       {"Enter", ENTER}, {"Backspace", BACKSPACE}, {"Delete", DELETE_KEY},
-        {"Up", UP},         {"Down", DOWN},   {"Left", LEFT},           {"Right", RIGHT},
-        {"Space", SPACE},   {"Tab", TAB},
+        {"Esc", ESC},     {"Enter", ENTER}, {"Backspace", BACKSPACE}, {"Delete", DELETE_KEY},
+        {"Up", UP},       {"Down", DOWN},   {"Left", LEFT},           {"Right", RIGHT},
+        {"Space", SPACE}, {"Tab", TAB},
     };
     for (const Named& named : NAMED) {
         if (std::strcmp(named.name, name) == 0) return named.code;

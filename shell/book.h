@@ -3,6 +3,10 @@
 #pragma once
 
 void draw_book();
+// Pieces of the book that the closed cover of the title screen shares.
+void draw_right_page_thickness();
+void draw_punched_hole(int x, int y);  // black hole with a white crescent, centred at x,y
+void draw_filled_disc(int x, int y, int radius, int colour);
 
 void clear_pages();
 void clear_left_page();

@@ -50,8 +50,7 @@ bool write_screen_png(const std::string& path, const uint8_t* pixels) {
     return true;
 }
 
-bool read_png_rgb(const std::string& path, std::vector<uint32_t>& pixels, int& width,
-                  int& height) {
+bool read_png_rgb(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
@@ -65,7 +64,8 @@ bool read_png_rgb(const std::string& path, std::vector<uint32_t>& pixels, int& w
     height = static_cast<int>(image.height);
     pixels.resize(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = uint32_t(buffer[i * 3]) << 16 | uint32_t(buffer[i * 3 + 1]) << 8 | buffer[i * 3 + 2];
+        pixels[i] =
+            uint32_t(buffer[i * 3]) << 16 | uint32_t(buffer[i * 3 + 1]) << 8 | buffer[i * 3 + 2];
     }
     return true;
 }

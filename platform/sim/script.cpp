@@ -16,10 +16,14 @@ bool parse_int(const std::string& text, int64_t low, int64_t high, int64_t& valu
 }
 
 bool parse_buttons(const std::string& word, int& buttons) {
-    if (word.empty() || word == "left") buttons = 1;
-    else if (word == "right") buttons = 2;
-    else if (word == "both") buttons = 3;
-    else return false;
+    if (word.empty() || word == "left")
+        buttons = 1;
+    else if (word == "right")
+        buttons = 2;
+    else if (word == "both")
+        buttons = 3;
+    else
+        return false;
     return true;
 }
 
@@ -45,7 +49,9 @@ std::string strip_trailing_comment(const std::string& line) {
 
 }  // namespace
 
-uint16_t sim_key_code(const std::string& name) { return keymap::for_name(name.c_str()); }
+uint16_t sim_key_code(const std::string& name) {
+    return keymap::for_name(name.c_str());
+}
 
 bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands,
                       std::string& error) {
@@ -98,10 +104,12 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
         } else if (verb == "press" || verb == "click" || verb == "move") {
             size_t most = verb == "move" ? 2 : 3;
             if (args.size() < 2 || args.size() > most) {
-                return fail("usage: " + verb + " X Y" + (verb == "move" ? "" : " [left|right|both]"));
+                return fail("usage: " + verb + " X Y" +
+                            (verb == "move" ? "" : " [left|right|both]"));
             }
             int64_t x = 0, y = 0;
-            if (!parse_int(args[0], -100000, 100000, x) || !parse_int(args[1], -100000, 100000, y)) {
+            if (!parse_int(args[0], -100000, 100000, x) ||
+                !parse_int(args[1], -100000, 100000, y)) {
                 return fail("coordinates must be whole numbers");
             }
             command.x = static_cast<int>(x);

@@ -49,7 +49,9 @@ Engine engine;
 World world;
 bool stepping = false;
 
-TimePoint time_at(int64_t ns) { return TimePoint(std::chrono::duration_cast<SteadyClock::duration>(nanoseconds(ns))); }
+TimePoint time_at(int64_t ns) {
+    return TimePoint(std::chrono::duration_cast<SteadyClock::duration>(nanoseconds(ns)));
+}
 
 void push_key(uint16_t code) {
     BackendEvent event;
@@ -147,7 +149,9 @@ void step_script() {
     stepping = false;
 }
 
-void unblock() { engine.block = Block::None; }
+void unblock() {
+    engine.block = Block::None;
+}
 
 // Moves program time on to the target, stopping at every moment the script was waiting for.
 void advance_to(int64_t target_ns) {
@@ -175,10 +179,18 @@ void sim_configure(const SimConfig& config) {
     world = World{};
 }
 
-int64_t sim_now_ms() { return world.now_ns / NS_PER_MS; }
-const std::vector<SimTone>& sim_tones() { return world.tones; }
-const std::vector<uint8_t>& sim_printer_bytes() { return world.printer_bytes; }
-const std::string& sim_console_text() { return world.console; }
+int64_t sim_now_ms() {
+    return world.now_ns / NS_PER_MS;
+}
+const std::vector<SimTone>& sim_tones() {
+    return world.tones;
+}
+const std::vector<uint8_t>& sim_printer_bytes() {
+    return world.printer_bytes;
+}
+const std::string& sim_console_text() {
+    return world.console;
+}
 
 bool sim_write_outputs() {
     end_tone();
@@ -203,9 +215,13 @@ int backend_open_display(const uint8_t* framebuffer) {
     return 0;
 }
 
-void backend_close_display() { world.display_open = false; }
+void backend_close_display() {
+    world.display_open = false;
+}
 
-TimePoint backend_present(const FrameToShow&) { return time_at(world.now_ns); }
+TimePoint backend_present(const FrameToShow&) {
+    return time_at(world.now_ns);
+}
 
 bool backend_poll_event(BackendEvent& event) {
     step_script();
@@ -229,9 +245,13 @@ void backend_sleep_until(TimePoint deadline) {
     advance_to(target_ns);
 }
 
-int64_t backend_calendar_seconds() { return engine.config.calendar_seconds + world.now_ns / (1000 * NS_PER_MS); }
+int64_t backend_calendar_seconds() {
+    return engine.config.calendar_seconds + world.now_ns / (1000 * NS_PER_MS);
+}
 
-bool backend_mouse_present() { return engine.config.mouse; }
+bool backend_mouse_present() {
+    return engine.config.mouse;
+}
 
 void backend_note_look(bool found) {
     if (!found && engine.block == Block::Idle) {
@@ -257,9 +277,13 @@ void backend_speaker(int tone_hz) {
     }
 }
 
-void backend_console_write(const char* text) { world.console += text; }
+void backend_console_write(const char* text) {
+    world.console += text;
+}
 
-void backend_printer_select(int index) { world.printer_index = index; }
+void backend_printer_select(int index) {
+    world.printer_index = index;
+}
 
 PrinterLine backend_printer_status() {
     if (world.printer_state == "ready") return PrinterLine::Ready;

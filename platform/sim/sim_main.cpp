@@ -14,7 +14,8 @@
 
 namespace {
 
-const char* const HELP = R"(usage: quorvane-sim [--time SECONDS] [--no-mouse] SCRIPT OUTDIR [-- PROGRAM-ARGS...]
+const char* const HELP =
+    R"(usage: quorvane-sim [--time SECONDS] [--no-mouse] SCRIPT OUTDIR [-- PROGRAM-ARGS...]
 
 Runs the whole program, from start-up, on the headless backend with a virtual clock,
 following SCRIPT, with PROGRAM-ARGS as its command line.
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
 
     std::string status;
     try {
-        status = std::to_string(quorvane_main(static_cast<int>(program_args.size()), program_argv.data()));
+        status = std::to_string(
+            quorvane_main(static_cast<int>(program_args.size()), program_argv.data()));
     } catch (const SimScriptEnded&) {
         status = "running";
     }

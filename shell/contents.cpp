@@ -1,0 +1,68 @@
+#include "shell/contents.h"
+
+#include "platform/graphics.h"
+#include "shell/book.h"
+#include "shell/title.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+const ContentsEntry experiment_table[CONTENTS_ENTRIES] = {
+    {nullptr, {388, 80, 0}, "Muller-Lyer"}, {nullptr, {388, 120, 0}, "Poggendorff"},
+    {nullptr, {388, 160, 0}, "Memory"},     {nullptr, {388, 200, 0}, "Pop-out"},
+    {nullptr, {388, 240, 0}, "BSRI"},       {nullptr, {388, 280, 0}, "Body Language"},
+    {nullptr, {388, 320, 0}, "Estimation"}, {nullptr, {388, 360, 0}, "Stereotypes"},
+    {nullptr, {388, 400, 0}, "Quit"},
+};
+
+namespace {
+constexpr int QUIT_CHOICE = 9;
+}  // namespace
+
+void draw_contents() {
+    mouse_hide();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_on_right_page(45, "CONTENTS");
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    draw_contents_buttons();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    for (int i = 0; i < QUIT_CHOICE - 1; ++i) {
+        outtextxy(428, experiment_table[i].button.y + 4, experiment_table[i].label);
+    }
+    setcolor(RED);
+    outtextxy(428, 404, experiment_table[QUIT_CHOICE - 1].label);
+    mouse_show();
+}
+
+void run_contents() {
+    Button buttons[CONTENTS_ENTRIES];
+    ExperimentEntry entries[CONTENTS_ENTRIES];
+    for (int i = 0; i < CONTENTS_ENTRIES; ++i) {
+        buttons[i] = experiment_table[i].button;
+        buttons[i].pressed = 0;
+        entries[i] = experiment_table[i].run;
+    }
+    draw_contents();
+    empty_keyboard_buffer();
+
+    int px = 0, py = 0;
+    for (;;) {
+        escape_action = Continue;
+        uint16_t code = poll_input(px, py);
+        int hit = track_buttons(CONTENTS_ENTRIES, buttons, px, py);
+        int choice = menu_choice(code, hit, CONTENTS_ENTRIES);
+        if (choice == QUIT_CHOICE) break;
+        if (choice == 0 || entries[choice - 1] == nullptr) continue;
+
+        wait_mouse_release();
+        mouse_hide();
+        buttons[choice - 1].pressed = 0;
+        clear_pages();
+        entries[choice - 1]();
+        clear_pages();
+        show_edition_page();
+        draw_contents();
+        empty_keyboard_buffer();
+    }
+}
