@@ -40,6 +40,9 @@ TimePoint backend_present(const FrameToShow& frame);
 bool backend_poll_event(BackendEvent& event);
 
 TimePoint backend_now();
+// Called at each read of the time of day; the sim charges a little program time for it, so a loop
+// that watches the time of day (the calibration) still ends.
+void backend_note_clock_read();
 void backend_sleep_until(TimePoint deadline);
 int64_t backend_calendar_seconds();
 

@@ -192,6 +192,7 @@ int mouse_driver_press_count(int button) {
 }
 
 TimeOfDay time_of_day() {
+    backend_note_clock_read();
     // The calendar second at the first read, carried on by the steady clock, so the hundredths
     // advance smoothly and the seconds change at whole-second boundaries of the calendar.
     static const int64_t base_seconds = backend_calendar_seconds();

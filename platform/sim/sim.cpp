@@ -11,8 +11,9 @@ namespace {
 using std::chrono::nanoseconds;
 
 constexpr int64_t NS_PER_MS = 1'000'000;
-// Every read of the clock costs a little program time, so a loop on the clock alone still ends.
-constexpr int64_t CLOCK_READ_COST_NS = 1'000;
+// Each read of the time of day costs a little program time, as on a real machine; other clock
+// reads are free so that relative waits do not drift.
+constexpr int64_t CLOCK_READ_COST_NS = 5'000;
 constexpr int64_t GIVE_UP_NS = 10LL * 60 * 1000 * NS_PER_MS;
 
 enum class Block { None, Until, Idle, KeyRead };
@@ -231,13 +232,9 @@ bool backend_poll_event(BackendEvent& event) {
     return true;
 }
 
-TimePoint backend_now() {
-    world.now_ns += CLOCK_READ_COST_NS;
-    if (engine.block != Block::None && engine.block_until_ns <= world.now_ns) {
-        advance_to(world.now_ns);
-    }
-    return time_at(world.now_ns);
-}
+TimePoint backend_now() { return time_at(world.now_ns); }
+
+void backend_note_clock_read() { advance_to(world.now_ns + CLOCK_READ_COST_NS); }
 
 void backend_sleep_until(TimePoint deadline) {
     int64_t target_ns =
