@@ -40,25 +40,36 @@ std::vector<uint8_t> load_png_indices(const std::string& path) {
 
 }  // namespace
 
-bool run_in_sim(const std::string& script, const std::function<void()>& body, bool mouse,
-                int64_t calendar_seconds, const std::string& output_dir) {
+bool run_in_sim_with(const std::string& script, const SimOptions& options,
+                     const std::function<void()>& body) {
     SimConfig config;
     std::string error;
     if (!sim_parse_script(script, config.script, error)) {
         throw std::runtime_error("bad test script: " + error);
     }
-    config.output_dir = output_dir.empty() ? fresh_test_dir("in_sim") : output_dir;
-    config.calendar_seconds = calendar_seconds;
-    config.mouse = mouse;
+    config.output_dir = fresh_test_dir("in_sim");
+    config.calendar_seconds = options.calendar_seconds;
+    config.mouse = options.mouse;
+    config.display_result = options.display_result;
     sim_configure(config);
     platform_reset();
     try {
-        if (initgraph() != GR_OK) throw std::runtime_error("initgraph failed on the sim");
+        if (options.open_graphics && initgraph() != GR_OK) {
+            throw std::runtime_error("initgraph failed on the sim");
+        }
         body();
     } catch (const SimScriptEnded&) {
         return false;
     }
     return true;
+}
+
+bool run_in_sim(const std::string& script, const std::function<void()>& body, bool mouse,
+                int64_t calendar_seconds) {
+    SimOptions options;
+    options.mouse = mouse;
+    options.calendar_seconds = calendar_seconds;
+    return run_in_sim_with(script, options, body);
 }
 
 std::string fresh_test_dir(const std::string& name) {

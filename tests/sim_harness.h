@@ -10,7 +10,17 @@
 // Runs body on a fresh sim backend following script. Returns true when body returned, false
 // when the script ended first (the program was still running). The graphics screen is open.
 bool run_in_sim(const std::string& script, const std::function<void()>& body, bool mouse = true,
-                int64_t calendar_seconds = 0, const std::string& output_dir = "");
+                int64_t calendar_seconds = 0);
+
+struct SimOptions {
+    bool mouse = true;
+    int64_t calendar_seconds = 0;
+    int display_result = 0;     // a graphics result code the display answers with
+    bool open_graphics = true;  // initgraph before the body
+};
+// The same with every option; the body runs with the graphics closed unless open_graphics.
+bool run_in_sim_with(const std::string& script, const SimOptions& options,
+                     const std::function<void()>& body);
 
 // A fresh empty folder under the build tree's test output.
 std::string fresh_test_dir(const std::string& name);

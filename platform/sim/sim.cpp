@@ -211,6 +211,7 @@ bool sim_write_outputs() {
 // --- the backend ---
 
 int backend_open_display(const uint8_t* framebuffer) {
+    if (engine.config.display_result != 0) return engine.config.display_result;
     world.framebuffer = framebuffer;
     world.display_open = true;
     return 0;
