@@ -7,7 +7,7 @@ namespace {
 constexpr auto REFRESH_INTERVAL = std::chrono::microseconds(16667);
 constexpr auto IDLE_SLEEP = std::chrono::milliseconds(1);
 // A loop that looks this many times in a row without waiting is spinning.
-constexpr int LOOKS_BEFORE_IDLE_SLEEP = 3;
+constexpr int LOOKS_BEFORE_IDLE_SLEEP = 5;
 
 struct KeyboardState {
     uint16_t codes[KEYBOARD_BUFFER_SIZE] = {};

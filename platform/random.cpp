@@ -5,11 +5,15 @@ namespace {
 uint32_t state = 1;
 }  // namespace
 
-void random_seed(uint32_t seed) { state = seed; }
+void random_seed(uint32_t seed) {
+    state = seed;
+}
 
 int random_next() {
     state = state * 22695477u + 1u;
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-int random_mod(int n) { return n > 0 ? random_next() % n : 0; }
+int random_mod(int n) {
+    return n > 0 ? random_next() % n : 0;
+}

@@ -1,0 +1,337 @@
+// The open book, its page clears, text placement and the printer-paper frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/graphics.h"
+#include "shell/book.h"
+#include "tests/sim_harness.h"
+
+namespace {
+
+constexpr int RING_ROWS[] = {70, 100, 130, 350, 380, 410};
+
+void on_sim(const std::function<void()>& body) {
+    ASSERT_TRUE(run_in_sim("", body));
+}
+
+int pixel(const std::vector<uint8_t>& screen, int x, int y) {
+    return screen[y * SCREEN_WIDTH + x];
+}
+
+// Columns [x0, x1] of the whole screen height.
+std::vector<uint8_t> columns(const std::vector<uint8_t>& screen, int x0, int x1) {
+    std::vector<uint8_t> part;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = x0; x <= x1; ++x) part.push_back(pixel(screen, x, y));
+    }
+    return part;
+}
+
+// The leftmost column with a non-white pixel in rows [y0, y1], or -1.
+int leftmost_ink(int y0, int y1) {
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            if (getpixel(x, y) != WHITE) return x;
+        }
+    }
+    return -1;
+}
+
+TEST(Book, PagesOutlinesAndThickness) {
+    on_sim([] {
+        draw_book();
+        auto screen = screen_now();
+        struct Expect {
+            int x, y, colour;
+        } cases[] = {
+            {30, 29, WHITE},       {309, 449, WHITE},     {329, 29, WHITE},
+            {609, 449, WHITE},     {29, 200, LIGHTBLUE},  {310, 200, LIGHTBLUE},
+            {150, 450, LIGHTBLUE}, {610, 200, LIGHTBLUE}, {450, 450, LIGHTBLUE},
+            {330, 29, WHITE},  // fill covers top
+            {29, 28, BLACK},       {611, 200, BLACK},     {613, 31, WHITE},
+            {613, 452, WHITE},     {619, 37, WHITE},      {619, 458, WHITE},
+            {312, 31, WHITE},      {318, 458, WHITE},     {331, 453, LIGHTGRAY},
+            {619, 459, LIGHTGRAY}, {31, 453, LIGHTGRAY},  {318, 459, LIGHTGRAY},
+            {620, 200, BLACK},
+        };
+        for (const Expect& e : cases) {
+            EXPECT_EQ(pixel(screen, e.x, e.y), e.colour) << "at " << e.x << "," << e.y;
+        }
+        EXPECT_EQ(getcolor(), LIGHTGRAY);
+        EXPECT_EQ(getfillcolour(), WHITE);
+    });
+}
+
+TEST(Book, RingsAndHolesWithTheirCrescent) {
+    on_sim([] {
+        draw_book();
+        auto screen = screen_now();
+        for (int y : RING_ROWS) {
+            // The ring bar, its highlights and the bend at the gutter.
+            EXPECT_EQ(pixel(screen, 300, y), LIGHTGRAY) << y;
+            EXPECT_EQ(pixel(screen, 310, y - 1), WHITE) << y;
+            EXPECT_EQ(pixel(screen, 330, y - 1), WHITE) << y;
+            EXPECT_EQ(pixel(screen, 322, y - 3), DARKGRAY) << y;
+            EXPECT_EQ(pixel(screen, 323, y + 3), DARKGRAY) << y;
+            for (int hole_x : {350, 289}) {
+                // Inside each hole: black but for a thin white crescent up and to the left.
+                int white_upper_left = 0, white_lower_right = 0;
+                for (int dy = -6; dy <= 6; ++dy) {
+                    for (int dx = -6; dx <= 6; ++dx) {
+                        if (dx * dx + dy * dy > 36) continue;
+                        int colour = pixel(screen, hole_x + dx, y + dy);
+                        // The ring covers the hole's middle rows.
+                        if (dy >= -3 && dy <= 3) continue;
+                        if (colour == WHITE)
+                            (dx <= 0 && dy < 0 ? white_upper_left : white_lower_right)++;
+                    }
+                }
+                EXPECT_GT(white_upper_left, 0) << "crescent at " << hole_x << "," << y;
+                EXPECT_EQ(white_lower_right, 0) << "hole at " << hole_x << "," << y;
+                EXPECT_EQ(pixel(screen, hole_x + 3, y + 5), BLACK) << hole_x << "," << y;
+            }
+        }
+    });
+}
+
+TEST(Book, PageClearsLeaveTheRings) {
+    on_sim([] {
+        draw_book();
+        setcolor(BLACK);
+        for (int y = 40; y < 440; y += 9) line(30, y, 609, y);
+        auto before = screen_now();
+
+        clear_left_page();
+        auto after_left = screen_now();
+        EXPECT_EQ(columns(before, 282, 639), columns(after_left, 282, 639));
+        for (int y = 29; y <= 449; y += 7) EXPECT_EQ(pixel(after_left, 281, y), WHITE);
+        EXPECT_EQ(getfillcolour(), WHITE);
+
+        clear_right_page();
+        auto after_right = screen_now();
+        EXPECT_EQ(columns(after_left, 0, 357), columns(after_right, 0, 357));
+        for (int y = 29; y <= 449; y += 7) EXPECT_EQ(pixel(after_right, 358, y), WHITE);
+    });
+}
+
+TEST(Book, PartialRightClearsStopAtTheirRows) {
+    struct Case {
+        void (*clear)();
+        int left, top, right, bottom;
+    } cases[] = {
+        {clear_right_to_309, 358, 29, 609, 309},
+        {clear_right_to_229, 358, 29, 609, 229},
+        {clear_right_to_209, 358, 29, 609, 209},
+        {clear_right_box, 418, 250, 550, 279},
+    };
+    for (const Case& c : cases) {
+        on_sim([&] {
+            setfillstyle(RED);
+            bar(0, 0, 639, 479);
+            c.clear();
+            EXPECT_EQ(getpixel(c.left, c.top), WHITE);
+            EXPECT_EQ(getpixel(c.right, c.bottom), WHITE);
+            EXPECT_EQ(getpixel(c.left - 1, c.top), RED);
+            EXPECT_EQ(getpixel(c.right, c.bottom + 1), RED);
+            EXPECT_EQ(getpixel(c.right + 1, c.bottom), RED);
+        });
+    }
+}
+
+// The centring formulas, checked against where the same text lands with outtextxy.
+TEST(Book, CentringFormulasTruncateTowardZero) {
+    on_sim([] {
+        struct Font {
+            int font, size;
+        } fonts[] = {{DEFAULT_FONT, 1}, {TRIPLEX_FONT, 2}};
+        const char* texts[] = {"I", "Hello", "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
+                               "Sensitive to the needs of others and more words"};
+        for (const Font& f : fonts) {
+            settextstyle(f.font, HORIZ_DIR, f.size);
+            setcolor(BLACK);
+            for (const char* text : texts) {
+                int w = textwidth(text);
+                struct Placement {
+                    void (*place)(int, const char*);
+                    int expected_x, y_offset;
+                } placements[] = {
+                    {text_on_left_page, 38 + (248 - w) / 2, 0},
+                    {text_on_right_page, 361 + (252 - w) / 2, 0},
+                    {text_centred, (640 - w) / 2, 0},
+                    {title_on_right_page, 365 + (252 - w) / 2, 4},
+                };
+                for (const Placement& p : placements) {
+                    setfillstyle(WHITE);
+                    bar(0, 0, 639, 479);
+                    outtextxy(p.expected_x, 100 + p.y_offset, text);
+                    auto expected = screen_now();
+                    bar(0, 0, 639, 479);
+                    p.place(100, text);
+                    EXPECT_EQ(screen_now(), expected) << text << " width " << w;
+                }
+            }
+        }
+    });
+}
+
+TEST(Book, LeftPageCentringOfOverwideTexts) {
+    on_sim([] {
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        // 248 - 249 = -1 truncates to 0 and 248 - 250 = -2 halves to -1: find Triplex texts of
+        // exactly those widths by growing a text one narrow letter at a time.
+        settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+        int found = 0;
+        for (int width : {249, 250}) {
+            std::string text;
+            for (const char* filler : {"m", "n", "i", "l", "t", "r"}) {
+                text.clear();
+                while (textwidth(text.c_str()) < width - 20) text += "m";
+                while (textwidth(text.c_str()) < width) text += filler;
+                if (textwidth(text.c_str()) == width) break;
+            }
+            if (textwidth(text.c_str()) != width) continue;
+            found++;
+            setfillstyle(WHITE);
+            bar(0, 0, 639, 479);
+            setcolor(BLACK);
+            outtextxy(width == 249 ? 38 : 37, 100, text.c_str());
+            auto expected = screen_now();
+            bar(0, 0, 639, 479);
+            text_on_left_page(100, text.c_str());
+            EXPECT_EQ(screen_now(), expected) << width;
+        }
+        EXPECT_GT(found, 0) << "no Triplex text of width 249 or 250 could be made";
+    });
+}
+
+TEST(Book, FormattedTextMovesDownOneLineAndIsSafeAtAnyLength) {
+    on_sim([] {
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        setcolor(BLACK);
+        int y = 50;
+        EXPECT_EQ(draw_formatted(100, y, "%d%%", 42), 3);
+        EXPECT_EQ(y, 60);
+        EXPECT_EQ(draw_formatted(100, y, "%s", ""), 0);
+        EXPECT_EQ(y, 70);
+
+        std::string long_text(500, 'x');
+        EXPECT_EQ(draw_formatted(0, y, "%s", long_text.c_str()), 500);
+        EXPECT_EQ(y, 80);
+        // The text is cut at the buffer, whose start is still drawn at x.
+        EXPECT_EQ(leftmost_ink(70, 79), 0);
+
+        settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+        y = 0;
+        draw_formatted(10, y, "x");
+        EXPECT_EQ(y, textheight("H") + 2);
+    });
+}
+
+TEST(Book, WrappedTextBreaksAtSpacesWithinTheWidth) {
+    on_sim([] {
+        settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+        setcolor(BLACK);
+        setfillstyle(WHITE);
+
+        // Short: one line at x, y.
+        const char* short_text = "the pose";
+        bar(0, 0, 639, 479);
+        outtextxy(40, 100, short_text);
+        auto expected = screen_now();
+        bar(0, 0, 639, 479);
+        draw_wrapped(40, 100, short_text);
+        EXPECT_EQ(screen_now(), expected);
+
+        // Long: every line ends at a word boundary within 230 px, h + 3 apart, h measured once
+        // on the whole text; and the caller's text is unchanged.
+        char text[] = "Sensitive to the needs of others, said the teacher to the whole class";
+        const std::string original = text;
+        int h = textheight(text);
+        std::vector<std::string> lines;
+        std::string remaining = text;
+        while (textwidth(remaining.c_str()) > 230) {
+            size_t cut = 0;
+            for (size_t i = 0; i < remaining.size(); ++i) {
+                if (remaining[i] == ' ' && textwidth(remaining.substr(0, i).c_str()) <= 230)
+                    cut = i;
+            }
+            ASSERT_GT(cut, 0u);
+            lines.push_back(remaining.substr(0, cut));
+            remaining = remaining.substr(cut + 1);
+        }
+        lines.push_back(remaining);
+        ASSERT_GE(lines.size(), 2u);
+
+        bar(0, 0, 639, 479);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            outtextxy(40, 100 + static_cast<int>(i) * (h + 3), lines[i].c_str());
+        }
+        expected = screen_now();
+        bar(0, 0, 639, 479);
+        draw_wrapped(40, 100, text);
+        EXPECT_EQ(screen_now(), expected);
+        EXPECT_EQ(original, text);
+    });
+}
+
+TEST(Book, WrappedWordWiderThanTheLineStandsOnItsOwnLine) {
+    on_sim([] {
+        settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+        setcolor(BLACK);
+        setfillstyle(WHITE);
+        std::string word(40, 'W');
+        std::string text = word + " end";
+        bar(0, 0, 639, 479);
+        outtextxy(40, 100, word.c_str());
+        outtextxy(40, 100 + textheight(text.c_str()) + 3, "end");
+        auto expected = screen_now();
+        bar(0, 0, 639, 479);
+        draw_wrapped(40, 100, text.c_str());
+        EXPECT_EQ(screen_now(), expected);
+
+        // A single overlong word with no space at all is drawn as it is, and nothing hangs.
+        bar(0, 0, 639, 479);
+        outtextxy(40, 100, word.c_str());
+        expected = screen_now();
+        bar(0, 0, 639, 479);
+        draw_wrapped(40, 100, word.c_str());
+        EXPECT_EQ(screen_now(), expected);
+    });
+}
+
+TEST(Book, ResultsFrameLooksLikePrinterPaper) {
+    on_sim([] {
+        draw_book();
+        draw_results_frame();
+        auto screen = screen_now();
+        for (int k = 0; k < 16; ++k) {
+            int y = 20 + 30 * k;
+            for (int x : {20, 619}) {
+                EXPECT_EQ(pixel(screen, x, y), BLACK);
+                EXPECT_EQ(pixel(screen, x + 6, y), BLACK);
+                EXPECT_EQ(pixel(screen, x, y - 6), BLACK);
+                EXPECT_EQ(pixel(screen, x + 9, y), WHITE);
+            }
+        }
+        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+            int expected = y % 4 == 0 && y <= 476 ? BLACK : WHITE;
+            EXPECT_EQ(pixel(screen, 40, y), expected) << y;
+            EXPECT_EQ(pixel(screen, 599, y), expected) << y;
+        }
+        EXPECT_EQ(pixel(screen, 300, 240), WHITE);
+        EXPECT_EQ(pixel(screen, 0, 0), WHITE);
+        EXPECT_EQ(pixel(screen, 639, 479), WHITE);
+    });
+}
+
+TEST(Book, OpenBookGolden) {
+    on_sim([] {
+        draw_book();
+        EXPECT_TRUE(matches_golden(screen_now(), "open_book"));
+    });
+}
+
+}  // namespace

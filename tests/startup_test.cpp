@@ -1,0 +1,106 @@
+// Start-up and shutdown: the command line, the calibration first, graphics failures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/sim/sim.h"
+#include "shell/startup.h"
+#include "tests/sim_harness.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    int64_t ended_ms = 0;
+    std::string console;
+};
+
+// Runs the whole program in this process with the arguments after the program name.
+RunResult run_program(std::vector<std::string> args, int display_result = 0,
+                      const std::string& script = "") {
+    RunResult result;
+    args.insert(args.begin(), "quorvane");
+    SimOptions options;
+    options.display_result = display_result;
+    options.open_graphics = false;
+    run_in_sim_with(script, options, [&] {
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        result.status = quorvane_main(static_cast<int>(args.size()), argv.data());
+    });
+    result.ended_ms = sim_now_ms();
+    result.console = sim_console_text();
+    return result;
+}
+
+TEST(Startup, RejectedPortArguments) {
+    for (const char* arg : {"0", "5", "9", "x", "01", "-1", "12", "", " 1", "1 "}) {
+        RunResult run = run_program({arg});
+        EXPECT_EQ(run.status, 1) << "'" << arg << "'";
+        EXPECT_EQ(run.console, "Illegal parallel port number") << "'" << arg << "'";
+    }
+}
+
+TEST(Startup, TooManyArgumentsEvenWithAValidPort) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"1", "2"}, {"4", "x"}, {"a", "b", "c"}}) {
+        RunResult run = run_program(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.console, "Illegal number of parameters.");
+    }
+}
+
+TEST(Startup, AcceptedPortsTable) {
+    struct Case {
+        std::vector<const char*> args;
+        int port;
+    } cases[] = {{{}, 1}, {{"1"}, 1}, {{"2"}, 2}, {{"3"}, 3}, {{"4"}, 4}};
+    for (const Case& c : cases) {
+        std::vector<char*> argv = {const_cast<char*>("quorvane")};
+        for (const char* arg : c.args) argv.push_back(const_cast<char*>(arg));
+        const char* error = "unset";
+        EXPECT_EQ(parse_printer_port(static_cast<int>(argv.size()), argv.data(), &error), c.port);
+        EXPECT_EQ(error, nullptr);
+    }
+}
+
+TEST(Startup, CommandLineIsJudgedOnlyAfterTheCalibration) {
+    RunResult run = run_program({"7"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_GE(run.ended_ms, 1000);
+    EXPECT_LE(run.ended_ms, 2100);
+}
+
+TEST(Startup, GraphicsFailuresPrintTheirMessageAndEndWithStatusZero) {
+    struct Case {
+        int result;
+        const char* message;
+    } cases[] = {
+        {GR_NOT_DETECTED, "Cannot detect graphics card\n\r"},
+        {GR_FILE_NOT_FOUND, "Cannot find graphics driver file\n\r"},
+        {GR_INVALID_DRIVER, "Invalid graphics driver\n\r"},
+        {GR_NO_LOAD_MEM, "Insufficient memory\n\r"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = run_program({}, c.result);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.console, c.message);
+        EXPECT_FALSE(graphics_open());
+    }
+    RunResult other = run_program({"2"}, GR_ERROR);
+    EXPECT_EQ(other.status, 0);
+    EXPECT_FALSE(other.console.empty());
+    EXPECT_EQ(other.console.substr(other.console.size() - 2), "\n\r");
+}
+
+TEST(Startup, QuitFromTheContentsClosesTheScreenWithStatusZero) {
+    RunResult run = run_program({"4"}, 0, "idle\nkey Enter\nidle\nkey F9\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console, "");
+    EXPECT_FALSE(graphics_open());
+}
+
+}  // namespace

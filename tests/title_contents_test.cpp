@@ -1,0 +1,152 @@
+// The title screen with its banner, the edition page and the CONTENTS, run as the whole program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/graphics.h"
+#include "platform/sim/sim.h"
+#include "shell/contents.h"
+#include "shell/title.h"
+#include "tests/sim_harness.h"
+#include "ui/input.h"
+
+namespace {
+
+std::vector<uint8_t> banner_rows(const std::vector<uint8_t>& screen) {
+    return std::vector<uint8_t>(screen.begin() + BANNER_TOP * SCREEN_WIDTH,
+                                screen.begin() + (BANNER_TOP + BANNER_ROWS) * SCREEN_WIDTH);
+}
+
+// From program start to the waiting CONTENTS page.
+const char* const TO_CONTENTS = "idle\nkey Enter\nidle\n";
+
+TEST(Title, BannerIsEightyCharactersSpanningTheScreen) {
+    EXPECT_EQ(std::string(BANNER_TEXT).size(), 80u);
+    EXPECT_EQ(std::string(BANNER_TEXT).substr(43), "ANY KEY or CLICK MOUSE to continue.  ");
+    ASSERT_TRUE(run_in_sim("", [] {
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        EXPECT_EQ(textwidth(BANNER_TEXT), SCREEN_WIDTH);
+    }));
+}
+
+TEST(Title, AKeyStopsTheBannerWithinOneStepAndStaysInTheBuffer) {
+    int64_t returned_ms = -1;
+    bool key_left = false;
+    ASSERT_TRUE(run_in_sim("wait 100\nkey a\n", [&] {
+        mouse_init();
+        show_title_screen();
+        returned_ms = sim_now_ms();
+        key_left = key_waiting() && read_key() == 0x1E61;
+    }));
+    EXPECT_GE(returned_ms, 100);
+    EXPECT_LE(returned_ms, 100 + 2 * 3 + 1);
+    EXPECT_TRUE(key_left);
+    // The banner row is cleared when the title screen ends.
+    for (int x = 0; x < SCREEN_WIDTH; x += 5) EXPECT_EQ(getpixel(x, 473), BLACK);
+}
+
+TEST(Title, AClickStopsTheBannerOnlyWithAMouse) {
+    int64_t returned_ms = -1;
+    ASSERT_TRUE(run_in_sim("wait 200\nclick 20 20\n", [&] {
+        mouse_init();
+        show_title_screen();
+        returned_ms = sim_now_ms();
+    }));
+    EXPECT_GE(returned_ms, 200);
+    EXPECT_LE(returned_ms, 207);
+
+    bool returned = run_in_sim(
+        "wait 200\nclick 20 20\nwait 2000\n",
+        [] {
+            mouse_init();
+            show_title_screen();
+        },
+        /*mouse=*/false);
+    EXPECT_FALSE(returned);
+}
+
+TEST(Title, BannerTurnsWithoutASeam) {
+    // A step every 3 ms: 640 steps later the row looks exactly as it did.
+    auto run = run_sim_tool("banner_seam",
+                            "idle\nwait 1\nshot turn0\nwait 1921\nshot turn1\nwait 3\nshot "
+                            "turn1_plus\n");
+    ASSERT_EQ(run.exit_code, 0);
+    auto first = banner_rows(load_shot(run.dir, "turn0"));
+    auto second = banner_rows(load_shot(run.dir, "turn1"));
+    auto later = banner_rows(load_shot(run.dir, "turn1_plus"));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, later);
+    // One pixel further on: the row turned left by one.
+    std::vector<uint8_t> turned(first.size());
+    for (int row = 0; row < BANNER_ROWS; ++row) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            turned[row * SCREEN_WIDTH + x] = first[row * SCREEN_WIDTH + (x + 1) % SCREEN_WIDTH];
+        }
+    }
+    EXPECT_EQ(turned, later);
+}
+
+TEST(Title, TitleAndContentsScreensGolden) {
+    auto run =
+        run_sim_tool("golden_screens",
+                     std::string("idle\nwait 1\nshot title\nkey Enter\nidle\nshot contents\n"));
+    ASSERT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(matches_golden(load_shot(run.dir, "title"), "title_screen"));
+    EXPECT_TRUE(matches_golden(load_shot(run.dir, "contents"), "contents"));
+}
+
+TEST(Contents, KeysDuringTheBannerChooseNothing) {
+    auto run = run_sim_tool("banner_keys", "idle\nwait 300\nkey F9\nkey F1\nidle\nshot after\n");
+    EXPECT_EQ(run.status, "running");
+    auto contents = run_sim_tool("plain_contents", std::string(TO_CONTENTS) + "shot after\n");
+    EXPECT_EQ(load_shot(run.dir, "after"), load_shot(contents.dir, "after"));
+}
+
+TEST(Contents, KeysWithoutMeaningDoNothing) {
+    auto run = run_sim_tool("contents_keys",
+                            std::string(TO_CONTENTS) +
+                                "shot before\nkey F10\nkey a\nkey Enter\nkey Esc\nkey Up\nkey 7\n"
+                                "idle\nshot after\n");
+    EXPECT_EQ(run.status, "running");
+    EXPECT_EQ(load_shot(run.dir, "before"), load_shot(run.dir, "after"));
+}
+
+TEST(Contents, QuitByKeyOrByButton) {
+    struct Case {
+        const char* name;
+        const char* action;
+        const char* status;
+    } cases[] = {
+        {"quit_f9", "key F9\n", "0"},
+        {"quit_click", "click 403 415\n", "0"},
+        {"quit_rim", "click 390 415\n", "running"},    // x + 2 is the outer rim
+        {"quit_below", "click 403 428\n", "running"},  // y + 28 too
+        {"quit_right_button", "click 403 415 right\n", "0"},
+    };
+    for (const Case& c : cases) {
+        auto run = run_sim_tool(c.name, std::string(TO_CONTENTS) + c.action);
+        EXPECT_EQ(run.status, c.status) << c.name;
+    }
+}
+
+TEST(Contents, NoMouseStillQuitsByKey) {
+    auto run = run_sim_tool("no_mouse_quit", std::string(TO_CONTENTS) + "click 403 415\nkey F9\n",
+                            {}, {"--no-mouse"});
+    EXPECT_EQ(run.status, "0");
+}
+
+TEST(Contents, TableOrderKeysAndRows) {
+    const char* labels[] = {"Muller-Lyer",   "Poggendorff", "Memory",      "Pop-out", "BSRI",
+                            "Body Language", "Estimation",  "Stereotypes", "Quit"};
+    for (int i = 0; i < CONTENTS_ENTRIES; ++i) {
+        EXPECT_STREQ(experiment_table[i].label, labels[i]);
+        EXPECT_EQ(experiment_table[i].button.x, 388);
+        EXPECT_EQ(experiment_table[i].button.y, 80 + 40 * i);
+        EXPECT_EQ(experiment_table[i].button.pressed, 0);
+    }
+    EXPECT_EQ(experiment_table[8].run, nullptr);
+}
+
+}  // namespace
