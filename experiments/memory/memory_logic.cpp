@@ -1,0 +1,92 @@
+#include "experiments/memory/memory_logic.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/random.h"
+#include "ui/input.h"
+
+const WordPair memory_word_pairs[MEMORY_PAIR_COUNT] = {
+    {"Rabbit", "House"},  {"Boy", "Rope"},    {"Shoe", "Mountain"},   {"Table", "Skull"},
+    {"Doctor", "Flag"},   {"Book", "Fish"},   {"Slave", "Party"},     {"Lamp", "Bird"},
+    {"Heart", "Water"},   {"Ladder", "Baby"}, {"Teacher", "Pudding"}, {"Mule", "Dress"},
+    {"Kettle", "Fox"},    {"Snake", "Fire"},  {"Tree", "Queen"},      {"Flower", "Money"},
+    {"Harp", "Elephant"}, {"Bear", "Candle"}, {"Clock", "Moon"},      {"Horse", "Potato"},
+};
+
+MemoryMethod method_of_pair(int pair_number, int method_coin) {
+    bool odd = pair_number % 2 != 0;
+    return odd == (method_coin == 1) ? Repeat : Image;
+}
+
+const char* method_word(MemoryMethod method) {
+    return method == Repeat ? "REPEAT" : "IMAGE";
+}
+
+int probe_pair(int start, const bool* shown_flags, bool wanted) {
+    int r = start;
+    for (int tried = 0; tried < MEMORY_PAIR_COUNT; ++tried) {
+        if (shown_flags[r] == wanted) return r;
+        r = r == MEMORY_PAIR_COUNT ? 1 : r + 1;
+    }
+    return 0;
+}
+
+int pick_pair(const bool* shown_flags, bool wanted) {
+    return probe_pair(random_mod(MEMORY_PAIR_COUNT) + 1, shown_flags, wanted);
+}
+
+void start_answer(TypedAnswer& answer) {
+    std::memset(answer.answer_buffer, 0, sizeof answer.answer_buffer);
+    answer.answer_buffer[0] = '_';
+    answer.length = 0;
+}
+
+AnswerKey edit_answer(TypedAnswer& answer, uint16_t key_code) {
+    int character = char_code(key_code);
+    int scan = scan_code(key_code);
+    bool removal = character == KEY_BACKSPACE_CHAR ||
+                   (character == 0 && (scan == SCAN_LEFT || scan == SCAN_DELETE));
+    if (removal) {
+        if (answer.length == 0) return AnswerKey::Beep;
+        answer.length--;
+        answer.answer_buffer[answer.length] = '\0';
+        if (answer.length == 0) answer.answer_buffer[0] = '_';
+        return AnswerKey::Changed;
+    }
+    if (character == 0) return AnswerKey::Ignored;
+    if (character == KEY_ENTER_CHAR) return AnswerKey::Enter;
+    if (character == KEY_ESC_CHAR) return AnswerKey::Escape;
+    bool upper = character >= 'A' && character <= 'Z';
+    bool lower = character >= 'a' && character <= 'z';
+    if (!upper && !lower) return AnswerKey::Ignored;
+    if (answer.length >= ANSWER_MAX_LETTERS) return AnswerKey::Ignored;
+    char letter = static_cast<char>(character);
+    if (answer.length == 0 && lower) letter = static_cast<char>(character - 'a' + 'A');
+    if (answer.length > 0 && upper) letter = static_cast<char>(character - 'A' + 'a');
+    answer.answer_buffer[answer.length] = letter;
+    answer.length++;
+    return AnswerKey::Changed;
+}
+
+bool answer_is_correct(const char* answer_buffer, const char* second_word) {
+    return std::strcmp(answer_buffer, second_word) == 0;
+}
+
+bool memory_report_continues(const int16_t* repeat_scores, int n) {
+    return n < MEMORY_CLASS_SIZE && repeat_scores[n - 1] != no_subject_marker;
+}
+
+void format_memory_report_line(char* line, const int16_t* repeat_scores,
+                               const int16_t* image_scores, int& n) {
+    int used = std::snprintf(line, REPORT_LINE_SIZE, "        #%-2d      %2d     %2d", n,
+                             repeat_scores[n - 1], image_scores[n - 1]);
+    n++;
+    if (n <= MEMORY_CLASS_SIZE && repeat_scores[n - 1] != no_subject_marker) {
+        used += std::snprintf(line + used, REPORT_LINE_SIZE - used,
+                              "               #%-2d      %2d     %2d", n, repeat_scores[n - 1],
+                              image_scores[n - 1]);
+        n++;
+    }
+    std::snprintf(line + used, REPORT_LINE_SIZE - used, "\n\r\n\r");
+}

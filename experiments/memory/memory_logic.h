@@ -1,0 +1,63 @@
+// The decisions of the Memory experiment, free of screen and keyboard: the word pairs, the
+// method of each pair, the probing rule of the random orders, the editing of a typed answer,
+// its judgement, and the lines of the printed report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int MEMORY_PAIR_COUNT = 20;
+constexpr int MEMORY_CLASS_SIZE = 40;
+// Marks an empty place in the score arrays; 0 is a real score.
+constexpr int16_t no_subject_marker = 255;
+
+struct WordPair {
+    const char* first;   // the cue shown at recall
+    const char* second;  // the answer to be typed
+};
+
+// Pair k (1..20) is memory_word_pairs[k - 1].
+extern const WordPair memory_word_pairs[MEMORY_PAIR_COUNT];
+
+enum MemoryMethod : int { Repeat = 0, Image = 1 };
+
+// Coin 1: odd-numbered pairs are REPEAT; coin 0: even-numbered pairs are.
+MemoryMethod method_of_pair(int pair_number, int method_coin);
+const char* method_word(MemoryMethod method);
+
+// The probing rule: from pair start (1..20) onwards, cyclically after 20, the first pair whose
+// shown flag equals wanted. flags has 21 entries, 1..20 used. 0 when no pair qualifies.
+int probe_pair(int start, const bool* shown_flags, bool wanted);
+// One draw of the shared generator, random mod 20 + 1, as the start of the probe.
+int pick_pair(const bool* shown_flags, bool wanted);
+
+// The typed answer of one recall: "_" while empty, else at most 9 letters, capitalised.
+constexpr int ANSWER_BUFFER_SIZE = 20;
+constexpr int ANSWER_MAX_LETTERS = 9;
+struct TypedAnswer {
+    char answer_buffer[ANSWER_BUFFER_SIZE];
+    int16_t length;
+};
+
+void start_answer(TypedAnswer& answer);
+
+enum class AnswerKey {
+    Ignored,  // nothing changed, no sound
+    Changed,  // a letter added or removed: redraw the answer
+    Beep,     // removal asked of an empty answer
+    Enter,    // the answer is complete
+    Escape,   // the escape dialog is wanted
+};
+// Applies one key code (scan code x 256 + character) to the answer.
+AnswerKey edit_answer(TypedAnswer& answer, uint16_t key_code);
+
+// Exact, case-sensitive comparison with the pair's second word; "_" never matches.
+bool answer_is_correct(const char* answer_buffer, const char* second_word);
+
+// A printed report line for subject n (1-based) and, when recorded, subject n + 1; n moves past
+// the subjects put on the line. The line holds at most 255 characters.
+constexpr size_t REPORT_LINE_SIZE = 256;
+void format_memory_report_line(char* line, const int16_t* repeat_scores,
+                               const int16_t* image_scores, int& n);
+// Whether the report goes on with subject n (1-based).
+bool memory_report_continues(const int16_t* repeat_scores, int n);

@@ -1,0 +1,147 @@
+#include "experiments/memory/memory_logic.h"
+#include "experiments/memory/memory_screens.h"
+#include "platform/graphics.h"
+#include "printer/printer.h"
+#include "shell/book.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+namespace {
+
+constexpr int BAR_BASE_Y = 420;
+constexpr int PIXELS_PER_REPLY = 20;
+constexpr int BAR_DEPTH = 5;
+
+void triplex() {
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+}
+void small_text() {
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+}
+
+void chart_bar(int left, int right, int label_x, int count, int fill) {
+    int top = BAR_BASE_Y - PIXELS_PER_REPLY * count;
+    setcolor(BLACK);
+    setfillstyle(fill);
+    bar3d(left, top, right, BAR_BASE_Y, BAR_DEPTH, true);
+    int label_y = top - 15;
+    draw_formatted(label_x, label_y, "%d", count);
+}
+
+// Held mouse button over the OK button: shown pressed until released.
+void press_ok_button(int x, int y) {
+    mouse_hide();
+    draw_button_down(x, y);
+    mouse_show();
+    wait_mouse_release();
+    mouse_hide();
+}
+
+}  // namespace
+
+void draw_memory_chart(int16_t repeat_count, int16_t image_count) {
+    mouse_hide();
+    setcolor(BLACK);
+    triplex();
+    text_on_left_page(42, "YOUR RESULTS");
+
+    setfillstyle(RED);
+    bar3d(45, 100, 65, 130, BAR_DEPTH, true);
+    outtextxy(85, 112, "Repeat (max 10)");
+    setfillstyle(GREEN);
+    bar3d(45, 150, 65, 180, BAR_DEPTH, true);
+    outtextxy(85, 162, "Image (max 10)");
+
+    rectangle(370, 120, 600, 430);
+    line(410, 170, 410, 420);
+    line(410, 420, 580, 420);
+
+    small_text();
+    text_on_right_page(130, "Differences in correct");
+    text_on_right_page(150, "replies.");
+    chart_bar(425, 475, 443, repeat_count, RED);
+    chart_bar(515, 565, 536, image_count, GREEN);
+    mouse_show();
+}
+
+int memory_subject_menu(int16_t repeat_count, int16_t image_count, const int16_t* repeat_scores,
+                        const int16_t* image_scores, int16_t subject_index) {
+    SubjectMenu menu;
+    menu.display_results = [&] {
+        show_memory_table(repeat_count, image_count, repeat_scores, image_scores, subject_index);
+    };
+    menu.print_results = [&] { return print_memory_results(repeat_scores, image_scores); };
+    return run_subject_menu(menu, subject_index);
+}
+
+void show_memory_table(int16_t repeat_count, int16_t image_count, const int16_t* repeat_scores,
+                       const int16_t* image_scores, int16_t subject_index) {
+    draw_results_frame();
+    setcolor(BLACK);
+    triplex();
+    text_centred(20, "MEMORY RESULTS");
+    small_text();
+    text_centred(55, "Subject  Repeat  Image              Subject  Repeat  Image");
+
+    int left_y = 70;
+    int right_y = 70;
+    for (int row = 0; row < MEMORY_CLASS_SIZE / 2; ++row) {
+        draw_formatted(96, left_y, "%2d", 2 * row + 1);
+        left_y += 10;
+        draw_formatted(386, right_y, "%2d", 2 * row + 2);
+        right_y += 10;
+    }
+
+    int subject = 0;
+    for (int y = 70; y < 470 && repeat_scores[subject] != no_subject_marker; y += 20) {
+        int at = y;
+        draw_formatted(177, at, "%2d     %2d", repeat_scores[subject], image_scores[subject]);
+        if (repeat_scores[subject + 1] != no_subject_marker) {
+            at = y;
+            draw_formatted(464, at, "%2d     %2d", repeat_scores[subject + 1],
+                           image_scores[subject + 1]);
+        }
+        subject += 2;
+    }
+
+    constexpr int ok_x = 305;
+    constexpr int ok_y = 430;
+    draw_button(ok_x, ok_y, BUTTON_OK);
+    int px = 0;
+    int py = 0;
+    for (;;) {
+        uint16_t code = poll_input(px, py);
+        if (char_code(code) == KEY_ENTER_CHAR) break;
+        if (code == 1 && button_hit(ok_x, ok_y, px, py)) {
+            press_ok_button(ok_x, ok_y);
+            break;
+        }
+    }
+
+    mouse_hide();
+    cleardevice();
+    draw_book();
+    draw_memory_chart(repeat_count, image_count);
+    draw_subject_buttons();
+    draw_subject_menu(subject_index);
+}
+
+int print_memory_results(const int16_t* repeat_scores, const int16_t* image_scores) {
+    for (int i = 0; i < 27; ++i) {
+        if (print_char(' ') == -1) return finish_report(false);
+    }
+    if (print_text("MEMORY RESULTS\n\r\n\r") == 0) return finish_report(false);
+    for (int i = 0; i < 10; ++i) {
+        if (print_char(' ') == -1) return finish_report(false);
+    }
+    if (print_text(" Subject  Repeat  Image\n\r\n\r") == 0) return finish_report(false);
+
+    char line[REPORT_LINE_SIZE];
+    int n = 1;
+    while (memory_report_continues(repeat_scores, n)) {
+        format_memory_report_line(line, repeat_scores, image_scores, n);
+        if (print_text(line) == 0) return finish_report(false);
+    }
+    return finish_report(true);
+}

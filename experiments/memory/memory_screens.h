@@ -1,0 +1,24 @@
+// The screens of the Memory experiment: instructions, presentation, counting, recall, and the
+// results shown and printed afterwards.
+#pragma once
+
+#include <cstdint>
+
+#include "experiments/memory/memory_logic.h"
+
+void show_memory_instructions();
+// These three end early when the escape dialog answers Restart Subject or End Experiment.
+void present_pair(const char* first, const char* second, MemoryMethod method);
+void count_down_distraction();
+// 1 when the typed answer is correct, 0 otherwise (also after the escape dialog ended it).
+int recall_pair(const char* cue, const char* answer_word);
+
+void draw_memory_chart(int16_t repeat_count, int16_t image_count);
+// 1 next subject, 0 end of the experiment.
+int memory_subject_menu(int16_t repeat_count, int16_t image_count, const int16_t* repeat_scores,
+                        const int16_t* image_scores, int16_t subject_index);
+// The class table on the printer-paper frame; restores the subject's results screen.
+void show_memory_table(int16_t repeat_count, int16_t image_count, const int16_t* repeat_scores,
+                       const int16_t* image_scores, int16_t subject_index);
+// 1 printed, 0 printer failure (already reported).
+int print_memory_results(const int16_t* repeat_scores, const int16_t* image_scores);

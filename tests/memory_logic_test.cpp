@@ -1,0 +1,260 @@
+// The Memory experiment's decisions as tables: methods, the probing rule, the editing and
+// judgement of typed answers, and the lines of the printed report.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "experiments/memory/memory_logic.h"
+#include "platform/keymap.h"
+#include "platform/random.h"
+
+namespace {
+
+TEST(MemoryPairs, EveryWordIsCapitalisedAndAtMostEightLetters) {
+    std::set<std::string> seconds;
+    for (const WordPair& pair : memory_word_pairs) {
+        for (const char* word : {pair.first, pair.second}) {
+            size_t length = std::strlen(word);
+            EXPECT_GE(length, 3u) << word;
+            EXPECT_LE(length, 8u) << word;
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(word[0]))) << word;
+            for (size_t i = 1; i < length; ++i) {
+                EXPECT_TRUE(std::islower(static_cast<unsigned char>(word[i]))) << word;
+            }
+        }
+        seconds.insert(pair.second);
+    }
+    EXPECT_EQ(seconds.size(), 20u);
+    EXPECT_STREQ(memory_word_pairs[0].first, "Rabbit");
+    EXPECT_STREQ(memory_word_pairs[10].second, "Pudding");
+    EXPECT_STREQ(memory_word_pairs[19].second, "Potato");
+}
+
+TEST(MemoryMethods, CoinDecidesWhichParityIsRepeat) {
+    struct Case {
+        int pair;
+        int coin;
+        MemoryMethod method;
+    };
+    const Case cases[] = {
+        {1, 1, Repeat},  {2, 1, Image},  {1, 0, Image},  {2, 0, Repeat},
+        {19, 1, Repeat}, {20, 1, Image}, {19, 0, Image}, {20, 0, Repeat},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(method_of_pair(c.pair, c.coin), c.method) << c.pair << " coin " << c.coin;
+    }
+    for (int coin = 0; coin <= 1; ++coin) {
+        int repeats = 0;
+        for (int k = 1; k <= 20; ++k) repeats += method_of_pair(k, coin) == Repeat;
+        EXPECT_EQ(repeats, 10);
+    }
+    EXPECT_STREQ(method_word(Repeat), "REPEAT");
+    EXPECT_STREQ(method_word(Image), "IMAGE");
+}
+
+TEST(MemoryProbing, FirstQualifyingPairFromTheStartCyclically) {
+    struct Case {
+        int start;
+        std::vector<int> set_pairs;
+        bool wanted;
+        int expected;
+    };
+    const Case cases[] = {
+        {5, {}, false, 5},          {5, {5, 6, 7}, false, 8}, {19, {19, 20}, false, 1},
+        {20, {20, 1, 2}, false, 3}, {1, {2, 3}, false, 1},    {3, {10}, true, 10},
+        {3, {2}, true, 2},          {20, {20}, true, 20},     {11, {}, true, 0},
+    };
+    for (const Case& c : cases) {
+        bool flags[21] = {};
+        for (int k : c.set_pairs) flags[k] = true;
+        EXPECT_EQ(probe_pair(c.start, flags, c.wanted), c.expected) << "start " << c.start;
+    }
+    bool all[21];
+    for (bool& flag : all) flag = true;
+    EXPECT_EQ(probe_pair(7, all, false), 0);
+}
+
+// pick_pair takes exactly one draw per pick, random mod 20 + 1, and a whole order visits every
+// pair once, for presentation (clear flags) and recall (set flags) alike.
+TEST(MemoryProbing, OrdersFromTheSharedGeneratorVisitEveryPairOnce) {
+    for (uint32_t seed : {0u, 1u, 1234u, 65535u}) {
+        random_seed(seed);
+        std::vector<int> draws;
+        for (int i = 0; i < 40; ++i) draws.push_back(random_next());
+
+        random_seed(seed);
+        bool shown[21] = {};
+        std::vector<int> presented;
+        std::vector<int> recalled;
+        for (int i = 0; i < 20; ++i) {
+            int k = pick_pair(shown, false);
+            shown[k] = true;
+            presented.push_back(k);
+        }
+        for (int i = 0; i < 20; ++i) {
+            int k = pick_pair(shown, true);
+            shown[k] = false;
+            recalled.push_back(k);
+        }
+        EXPECT_EQ(random_next(), [&] {
+            random_seed(seed);
+            for (int i = 0; i < 40; ++i) random_next();
+            return random_next();
+        }());
+        EXPECT_EQ(std::set<int>(presented.begin(), presented.end()).size(), 20u);
+        EXPECT_EQ(std::set<int>(recalled.begin(), recalled.end()).size(), 20u);
+        EXPECT_EQ(presented[0], draws[0] % 20 + 1);
+        EXPECT_EQ(recalled[0], draws[20] % 20 + 1);
+        // The last pair of each order is the only one left, whatever was drawn for it.
+        bool seen[21] = {};
+        for (int i = 0; i < 19; ++i) seen[presented[i]] = true;
+        EXPECT_FALSE(seen[presented[19]]);
+    }
+}
+
+struct EditCase {
+    const char* name;
+    std::vector<uint16_t> keys;
+    const char* buffer;
+    int beeps;
+    int changes;
+};
+
+std::vector<uint16_t> typed(const char* text) {
+    std::vector<uint16_t> keys;
+    for (const char* c = text; *c; ++c) keys.push_back(keymap::for_char(*c));
+    return keys;
+}
+
+std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(MemoryAnswer, EditingOverKeyCodes) {
+    using namespace keymap;
+    const std::vector<uint16_t> bs = {BACKSPACE};
+    const EditCase cases[] = {
+        {"nothing typed", {}, "_", 0, 0},
+        {"lower case", typed("pudding"), "Pudding", 0, 7},
+        {"upper case", typed("PUDDING"), "Pudding", 0, 7},
+        {"mixed case", typed("pUdDiNg"), "Pudding", 0, 7},
+        {"tenth letter dropped", typed("Mountainsx"), "Mountains", 0, 9},
+        {"space ignored", typed("Fox "), "Fox", 0, 3},
+        {"digit ignored", typed("F0x"), "Fx", 0, 2},
+        {"punctuation ignored", typed("a.b-c,"), "Abc", 0, 3},
+        {"backspace removes the last", typed("abc") + bs, "Ab", 0, 4},
+        {"left arrow removes", typed("abc") + std::vector<uint16_t>{LEFT}, "Ab", 0, 4},
+        {"delete removes", typed("abc") + std::vector<uint16_t>{DELETE_KEY}, "Ab", 0, 4},
+        {"back to the mark", typed("ab") + bs + bs, "_", 0, 4},
+        {"empty backspace beeps", typed("a") + bs + bs, "_", 1, 2},
+        {"beeps at once", bs + std::vector<uint16_t>{LEFT, DELETE_KEY}, "_", 3, 0},
+        {"retyped after removal", typed("abc") + bs + typed("D"), "Abd", 0, 5},
+        {"first letter again upper", typed("x") + bs + typed("house"), "House", 0, 7},
+        {"other keys ignored",
+         std::vector<uint16_t>{UP, DOWN, RIGHT, HOME, function_key(1), TAB, code(0x00, 0xE9),
+                               code(0x00, 0x80)} +
+             typed("a"),
+         "A", 0, 1},
+        {"room again after removal", typed("abcdefghi") + bs + typed("jk"), "Abcdefghj", 0, 11},
+    };
+    for (const EditCase& c : cases) {
+        TypedAnswer answer;
+        start_answer(answer);
+        int beeps = 0, changes = 0;
+        for (uint16_t key : c.keys) {
+            AnswerKey outcome = edit_answer(answer, key);
+            beeps += outcome == AnswerKey::Beep;
+            changes += outcome == AnswerKey::Changed;
+            EXPECT_NE(outcome, AnswerKey::Enter) << c.name;
+            EXPECT_NE(outcome, AnswerKey::Escape) << c.name;
+        }
+        EXPECT_STREQ(answer.answer_buffer, c.buffer) << c.name;
+        EXPECT_EQ(answer.length, c.buffer[0] == '_' ? 0 : (int)std::strlen(c.buffer)) << c.name;
+        EXPECT_EQ(beeps, c.beeps) << c.name;
+        EXPECT_EQ(changes, c.changes) << c.name;
+        // Always terminated inside the buffer, with nothing left behind the text.
+        for (size_t i = std::strlen(c.buffer); i < sizeof answer.answer_buffer; ++i) {
+            EXPECT_EQ(answer.answer_buffer[i], '\0') << c.name;
+        }
+    }
+}
+
+TEST(MemoryAnswer, EnterAndEscEndTheTypingWithoutChangingIt) {
+    TypedAnswer answer;
+    start_answer(answer);
+    edit_answer(answer, keymap::for_char('f'));
+    EXPECT_EQ(edit_answer(answer, keymap::ENTER), AnswerKey::Enter);
+    EXPECT_EQ(edit_answer(answer, keymap::ESC), AnswerKey::Escape);
+    EXPECT_STREQ(answer.answer_buffer, "F");
+}
+
+TEST(MemoryAnswer, ComparisonIsExact) {
+    struct Case {
+        const char* typed;
+        const char* word;
+        bool correct;
+    };
+    const Case cases[] = {
+        {"Pudding", "Pudding", true},   {"Puding", "Pudding", false},
+        {"Puddings", "Pudding", false}, {"pudding", "Pudding", false},
+        {"_", "Pudding", false},        {"Mountains", "Mountain", false},
+        {"Fx", "Fox", false},           {"Fox", "Fox", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(answer_is_correct(c.typed, c.word), c.correct) << c.typed;
+    }
+}
+
+struct Scores {
+    int16_t repeat[40];
+    int16_t image[40];
+    explicit Scores(std::vector<std::pair<int, int>> subjects) {
+        for (int i = 0; i < 40; ++i) repeat[i] = image[i] = no_subject_marker;
+        for (size_t i = 0; i < subjects.size(); ++i) {
+            repeat[i] = static_cast<int16_t>(subjects[i].first);
+            image[i] = static_cast<int16_t>(subjects[i].second);
+        }
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> result;
+        char line[REPORT_LINE_SIZE];
+        int n = 1;
+        while (memory_report_continues(repeat, n)) {
+            format_memory_report_line(line, repeat, image, n);
+            result.push_back(line);
+        }
+        return result;
+    }
+};
+
+TEST(MemoryReport, TwoSubjectsALineOddOnTheLeft) {
+    EXPECT_TRUE(Scores({}).lines().empty());
+    EXPECT_EQ(Scores({{4, 3}}).lines(),
+              std::vector<std::string>{"        #1        4      3\n\r\n\r"});
+    EXPECT_EQ(Scores({{0, 0}, {10, 10}, {7, 0}}).lines(),
+              (std::vector<std::string>{
+                  "        #1        0      0               #2       10     10\n\r\n\r",
+                  "        #3        7      0\n\r\n\r"}));
+}
+
+TEST(MemoryReport, AFullClassFillsTwentyLines) {
+    std::vector<std::pair<int, int>> subjects;
+    for (int i = 0; i < 40; ++i) subjects.push_back({i % 11, 10 - i % 11});
+    std::vector<std::string> lines = Scores(subjects).lines();
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "        #1        0     10               #2        1      9\n\r\n\r");
+    EXPECT_EQ(lines[4], "        #9        8      2               #10       9      1\n\r\n\r");
+    EXPECT_EQ(lines[19], "        #39       5      5               #40       6      4\n\r\n\r");
+
+    subjects.pop_back();
+    lines = Scores(subjects).lines();
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[19], "        #39       5      5\n\r\n\r");
+}
+
+}  // namespace
