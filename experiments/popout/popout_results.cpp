@@ -1,0 +1,278 @@
+#include "experiments/popout/popout_results.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "experiments/popout/popout_display.h"
+#include "experiments/popout/popout_procedure.h"
+#include "platform/graphics.h"
+#include "printer/printer.h"
+#include "shell/book.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+namespace {
+
+constexpr int TARGET_PRESENT = 10;  // conditions 10..19; 0..9 are without the target
+constexpr double HUNDREDTHS_PER_PIXEL = 1.4084;
+
+struct Series {
+    bool line_target;
+    int first_condition;
+    int colour;
+};
+// Drawing order of the chart.
+constexpr Series CHART_SERIES[4] = {
+    {true, 0, LIGHTRED},
+    {true, TARGET_PRESENT, LIGHTCYAN},
+    {false, 0, LIGHTBLUE},
+    {false, TARGET_PRESENT, YELLOW},
+};
+
+// A table or report section: label and row, last subject's or averages.
+struct TableRow {
+    const char* label;
+    bool line_target;
+    int first_condition;
+};
+constexpr TableRow TABLE_ROWS[4] = {
+    {"Arcs With Target", true, TARGET_PRESENT},
+    {"Arcs Without Target", true, 0},
+    {"Lines With Target", false, TARGET_PRESENT},
+    {"Lines Without Target", false, 0},
+};
+
+void draw_series(const int16_t* times, int colour) {
+    setcolor(colour);
+    moveto(384, chart_y(times[0]));
+    for (int j = 1; j < 10; ++j) {
+        if (times[j] != 0) lineto(384 + 22 * j, chart_y(times[j]));
+    }
+}
+
+void draw_table_section(int label_y, const int16_t* line_times, const int16_t* arc_times) {
+    char row[TIME_ROW_SIZE];
+    int y = label_y;
+    for (const TableRow& section : TABLE_ROWS) {
+        const int16_t* times = section.line_target ? line_times : arc_times;
+        format_time_row(times + section.first_condition, row);
+        text_centred(y, section.label);
+        text_centred(y + 10, row);
+        y += 30;
+    }
+}
+
+bool print_section(const int16_t* line_times, const int16_t* arc_times) {
+    char row[TIME_ROW_SIZE];
+    for (const TableRow& section : TABLE_ROWS) {
+        const int16_t* times = section.line_target ? line_times : arc_times;
+        format_time_row(times + section.first_condition, row);
+        if (!print_centred_line(section.label, 1) || !print_centred_line(row, 2)) return false;
+    }
+    return true;
+}
+
+bool print_report_body(const int16_t* last_line, const int16_t* last_arc,
+                       const int16_t* average_line, const int16_t* average_arc, int subject_count) {
+    char row[TIME_ROW_SIZE];
+    format_set_size_row(row);
+    char heading[48];
+    format_average_heading(subject_count, heading, sizeof heading);
+    return print_centred_line("POP-OUT RESULTS", 1) &&
+           print_centred_line("NUMBER OF NON-TARGETS", 1) && print_centred_line(row, 2) &&
+           print_centred_line("RESULTS OF LAST SUBJECT", 2) && print_section(last_line, last_arc) &&
+           print_centred_line(heading, 2) && print_section(average_line, average_arc);
+}
+
+}  // namespace
+
+void format_time_row(const int16_t* values, char* row) {
+    char joined[10 * 8 + 1];
+    int length = 0;
+    for (int j = 0; j < 10; ++j) {
+        length += std::snprintf(joined + length, sizeof joined - static_cast<size_t>(length),
+                                "%3d  ", static_cast<int>(values[j]));
+    }
+    joined[length - 1] = '\0';
+    std::snprintf(row, TIME_ROW_SIZE, "%s", joined);
+}
+
+void format_set_size_row(char* row) {
+    int16_t sizes[10];
+    for (int j = 0; j < 10; ++j) sizes[j] = static_cast<int16_t>(3 * (j + 1));
+    format_time_row(sizes, row);
+}
+
+void format_average_heading(int subject_count, char* text, int size) {
+    std::snprintf(text, static_cast<size_t>(size), "AVERAGE RESULTS OF %d SUBJECT%c", subject_count,
+                  subject_count > 1 ? 'S' : '\0');
+}
+
+void class_averages(const int16_t* sums, int subject_count, int16_t* averages) {
+    for (int c = 0; c < CONDITION_COUNT; ++c) {
+        averages[c] = static_cast<int16_t>(subject_count > 0 ? sums[c] / subject_count : 0);
+    }
+}
+
+int chart_y(int time) {
+    return static_cast<int>(408 - time / HUNDREDTHS_PER_PIXEL);
+}
+
+void draw_time_chart(const int16_t* line_target_times, const int16_t* arc_target_times) {
+    setfillstyle(LIGHTGRAY);
+    bar(384, 50, 585, 408);
+    setcolor(BLACK);
+    settextstyle(DEFAULT_FONT, VERT_DIR, 1);
+    outtextxy(381, 223, "Time");
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    line(384, 50, 384, 408);
+    setcolor(DARKGRAY);
+    for (int x = 406; x <= 582; x += 22) line(x, 50, x, 407);
+    for (int y = 337; y >= 53; y -= 71) line(384, y, 585, y);
+    setcolor(BLACK);
+    line(384, 408, 585, 408);
+    outtextxy(374, 410, " 3                       30");
+    outtextxy(375, 420, "Number of Non-Target Objects");
+    for (const Series& series : CHART_SERIES) {
+        const int16_t* times = series.line_target ? line_target_times : arc_target_times;
+        draw_series(times + series.first_condition, series.colour);
+    }
+    setcolor(BLACK);
+}
+
+void draw_popout_results(const int16_t* line_target_times, const int16_t* arc_target_times,
+                         int averages) {
+    mouse_hide();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_on_left_page(42, averages ? "AVERAGES" : "YOUR RESULTS");
+    text_on_left_page(77, "Colour Code Equals:");
+    setfillstyle(LIGHTGRAY);
+    bar(50, 107, 266, 263);
+    setcolor(YELLOW);
+    text_on_left_page(112, "Lines, Target");
+    setcolor(LIGHTBLUE);
+    text_on_left_page(152, "Lines, No Target");
+    setcolor(LIGHTCYAN);
+    text_on_left_page(192, "Arcs, Target");
+    setcolor(LIGHTRED);
+    text_on_left_page(232, "Arcs, No Target");
+    setcolor(BLACK);
+    draw_time_chart(line_target_times, arc_target_times);
+    mouse_show();
+}
+
+void draw_popout_table(const int16_t* last_line_target_times, const int16_t* last_arc_target_times,
+                       const int16_t* average_line_times, const int16_t* average_arc_times,
+                       int subject_count) {
+    draw_results_frame();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_centred(20, "POP-OUT RESULTS");
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    char row[TIME_ROW_SIZE];
+    format_set_size_row(row);
+    text_centred(50, "(All results in 100ths/Sec)");
+    text_centred(70, "NUMBER OF NON-TARGETS");
+    text_centred(80, row);
+    text_centred(100, "RESULTS OF LAST SUBJECT");
+    draw_table_section(120, last_line_target_times, last_arc_target_times);
+    char heading[48];
+    format_average_heading(subject_count, heading, sizeof heading);
+    text_centred(260, heading);
+    draw_table_section(280, average_line_times, average_arc_times);
+    draw_button(305, 400, BUTTON_F1);
+    draw_button(305, 440, BUTTON_OK);
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    outtextxy(345, 403, "Graph of Averages");
+}
+
+void wait_ok_button() {
+    constexpr int OK_X = 155, OK_Y = 400;
+    mouse_hide();
+    draw_button(OK_X, OK_Y, BUTTON_OK);
+    mouse_show();
+    int px = 0, py = 0;
+    for (;;) {
+        uint16_t code = poll_input(px, py);
+        if (code != 1 && char_code(code) == KEY_ENTER_CHAR) break;
+        if (code == 1 && button_hit(OK_X, OK_Y, px, py)) {
+            mouse_hide();
+            draw_button_down(OK_X, OK_Y);
+            mouse_show();
+            wait_mouse_release();
+            mouse_hide();
+            break;
+        }
+    }
+    mouse_show();
+}
+
+void show_popout_class_results(const int16_t* last_line_target_times,
+                               const int16_t* last_arc_target_times,
+                               const int16_t* line_target_sums, const int16_t* arc_target_sums,
+                               int subject_count) {
+    int16_t average_line[CONDITION_COUNT];
+    int16_t average_arc[CONDITION_COUNT];
+    class_averages(line_target_sums, subject_count, average_line);
+    class_averages(arc_target_sums, subject_count, average_arc);
+    Button buttons[2] = {{305, 400, 0}, {305, 440, 0}};
+
+    mouse_show();
+    draw_popout_table(last_line_target_times, last_arc_target_times, average_line, average_arc,
+                      subject_count);
+    int px = 0, py = 0;
+    for (;;) {
+        uint16_t code = poll_input(px, py);
+        int hit = track_buttons(2, buttons, px, py);
+        if (code == 0) continue;
+        int choice = popout_menu_choice(code, hit);
+        if (choice != 1 && choice != 2) continue;
+        wait_mouse_release();
+        if (choice == 2) return;
+        buttons[0].pressed = 0;
+        mouse_hide();
+        cleardevice();
+        draw_book();
+        draw_popout_results(average_line, average_arc, 1);
+        wait_ok_button();
+        draw_popout_table(last_line_target_times, last_arc_target_times, average_line, average_arc,
+                          subject_count);
+    }
+}
+
+int print_popout_results(const int16_t* last_line_target_times,
+                         const int16_t* last_arc_target_times, const int16_t* line_target_sums,
+                         const int16_t* arc_target_sums, int subject_count) {
+    int16_t average_line[CONDITION_COUNT];
+    int16_t average_arc[CONDITION_COUNT];
+    class_averages(line_target_sums, subject_count, average_line);
+    class_averages(arc_target_sums, subject_count, average_arc);
+    bool sent = print_report_body(last_line_target_times, last_arc_target_times, average_line,
+                                  average_arc, subject_count);
+    return finish_report(sent);
+}
+
+int popout_subject_menu(const int16_t* last_line_target_times, const int16_t* last_arc_target_times,
+                        const int16_t* line_target_sums, const int16_t* arc_target_sums,
+                        int subject_count) {
+    SubjectMenu menu;
+    menu.display_results = [&] {
+        mouse_hide();
+        show_popout_class_results(last_line_target_times, last_arc_target_times, line_target_sums,
+                                  arc_target_sums, subject_count);
+    };
+    menu.redraw_after_display = [&] {
+        mouse_hide();
+        cleardevice();
+        draw_book();
+        draw_popout_results(last_line_target_times, last_arc_target_times, 0);
+    };
+    menu.print_results = [&] {
+        return print_popout_results(last_line_target_times, last_arc_target_times, line_target_sums,
+                                    arc_target_sums, subject_count);
+    };
+    return run_subject_menu(menu, subject_count - 1);
+}
