@@ -1,5 +1,6 @@
 #include "shell/contents.h"
 
+#include "experiments/memory/memory.h"
 #include "platform/graphics.h"
 #include "shell/book.h"
 #include "shell/title.h"
@@ -8,7 +9,7 @@
 
 const ContentsEntry experiment_table[CONTENTS_ENTRIES] = {
     {nullptr, {388, 80, 0}, "Muller-Lyer"}, {nullptr, {388, 120, 0}, "Poggendorff"},
-    {nullptr, {388, 160, 0}, "Memory"},     {nullptr, {388, 200, 0}, "Pop-out"},
+    {run_memory_experiment, {388, 160, 0}, "Memory"}, {nullptr, {388, 200, 0}, "Pop-out"},
     {nullptr, {388, 240, 0}, "BSRI"},       {nullptr, {388, 280, 0}, "Body Language"},
     {nullptr, {388, 320, 0}, "Estimation"}, {nullptr, {388, 360, 0}, "Stereotypes"},
     {nullptr, {388, 400, 0}, "Quit"},
