@@ -115,8 +115,8 @@ void begin_look() {
     present_if_due();
 }
 
-void end_look(bool found) {
-    backend_note_look(found);
+void end_look(bool found, bool waiting_for_user = true) {
+    if (waiting_for_user) backend_note_look(found);
     if (++looks_without_wait >= LOOKS_BEFORE_IDLE_SLEEP) {
         backend_sleep_until(backend_now() + IDLE_SLEEP);
         note_wait();
@@ -136,6 +136,13 @@ bool key_waiting() {
     begin_look();
     bool found = keyboard.count > 0;
     end_look(found);
+    return found;
+}
+
+bool key_waiting_in_passing() {
+    begin_look();
+    bool found = keyboard.count > 0;
+    end_look(found, false);
     return found;
 }
 
@@ -179,6 +186,14 @@ int mouse_driver_state(int& x, int& y) {
     x = mouse.x;
     y = mouse.y;
     end_look(mouse.buttons != 0);
+    return mouse.buttons;
+}
+
+int mouse_driver_state_in_passing(int& x, int& y) {
+    begin_look();
+    x = mouse.x;
+    y = mouse.y;
+    end_look(mouse.buttons != 0, false);
     return mouse.buttons;
 }
 

@@ -18,6 +18,10 @@ void platform_reset();
 constexpr int KEYBOARD_BUFFER_SIZE = 15;
 bool key_waiting();
 uint16_t read_key();  // waits for a key when none is waiting
+// A look made while the program is busy rather than waiting for the user (keys thrown away
+// during a timed foreperiod, a release awaited before a display): as key_waiting and
+// mouse_driver_state, except that finding nothing does not count as going idle.
+bool key_waiting_in_passing();
 
 // --- mouse driver ---
 bool mouse_driver_installed();
@@ -27,6 +31,7 @@ void mouse_driver_hide();  // one step more hidden
 bool mouse_driver_pointer_visible();
 // Buttons held now (bit 0 left, bit 1 right) and the pointer position.
 int mouse_driver_state(int& x, int& y);
+int mouse_driver_state_in_passing(int& x, int& y);  // see key_waiting_in_passing
 // Presses of one button (0 left, 1 right) since the last question about that button.
 int mouse_driver_press_count(int button);
 
