@@ -1,0 +1,397 @@
+// The screen, keyboard and mouse through SDL: a full-screen (or windowed) letterboxed 4:3
+// picture scaled by nearest neighbour, and the window's events as PC key codes and 640 x 480
+// pointer positions.
+//
+// Display failures as graphics result codes:
+//   video subsystem fails to start, or no display  -> GR_NOT_DETECTED
+//   no render driver built in at all               -> GR_FILE_NOT_FOUND
+//   no render driver works with the window         -> GR_INVALID_DRIVER
+//   the screen texture cannot be made              -> GR_NO_LOAD_MEM
+//   the window or the logical size is refused      -> GR_ERROR
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/keymap.h"
+#include "platform/sdl/sdl_internal.h"
+
+namespace {
+
+constexpr int WIDTH = SCREEN_WIDTH;
+constexpr int HEIGHT = SCREEN_HEIGHT;
+
+// The standard 16-colour palette as ARGB8888.
+constexpr uint32_t PALETTE[16] = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
+// The pointer: '#' black outline, 'o' white inside, hot spot at the top-left corner.
+constexpr const char* POINTER_SHAPE[] = {
+    "#           ", "##          ", "#o#         ", "#oo#        ", "#ooo#       ", "#oooo#      ",
+    "#ooooo#     ", "#oooooo#    ", "#ooooooo#   ", "#oooooooo#  ", "#ooooo##### ", "#oo#oo#     ",
+    "#o# #oo#    ", "##  #oo#    ", "#    #oo#   ", "     #oo#   ", "      ##    ",
+};
+
+struct Display {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    const uint8_t* framebuffer = nullptr;
+    std::vector<uint32_t> upload;  // what the texture holds: the picture with the pointer on it
+    bool uploaded = false;
+    bool fullscreen = false;
+    bool initial_pointer_sent = false;
+    int buttons = 0;
+    int pointer_x = 0;
+    int pointer_y = 0;
+    std::deque<BackendEvent> pending;
+};
+
+Display display;
+
+void draw_pointer(int px, int py) {
+    int rows = static_cast<int>(std::size(POINTER_SHAPE));
+    for (int dy = 0; dy < rows; ++dy) {
+        int y = py + dy;
+        if (y < 0 || y >= HEIGHT) continue;
+        for (int dx = 0; POINTER_SHAPE[dy][dx] != '\0'; ++dx) {
+            int x = px + dx;
+            char c = POINTER_SHAPE[dy][dx];
+            if (x < 0 || x >= WIDTH || c == ' ') continue;
+            display.upload[static_cast<size_t>(y) * WIDTH + x] =
+                c == '#' ? PALETTE[0] : PALETTE[15];
+        }
+    }
+}
+
+void convert(const uint8_t* pixels) {
+    for (size_t i = 0; i < display.upload.size(); ++i) display.upload[i] = PALETTE[pixels[i] & 15];
+}
+
+bool make_texture() {
+    display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT);
+    return display.texture != nullptr;
+}
+
+void show_texture() {
+    SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(display.renderer);
+    if (display.uploaded) SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr);
+    SDL_RenderPresent(display.renderer);
+}
+
+void upload_and_show() {
+    SDL_UpdateTexture(display.texture, nullptr, display.upload.data(), WIDTH * 4);
+    display.uploaded = true;
+    show_texture();
+}
+
+// After the renderer lost its textures: a new one with the last picture.
+void recover_texture() {
+    if (display.texture) SDL_DestroyTexture(display.texture);
+    if (!make_texture()) return;
+    if (display.uploaded) upload_and_show();
+}
+
+// Full screen is asked of the window manager; without one the request does nothing, so the
+// window is also given the display's size (and its own size back when it leaves full screen).
+void enter_fullscreen() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(display.window), &bounds) == 0) {
+        SDL_SetWindowPosition(display.window, bounds.x, bounds.y);
+        SDL_SetWindowSize(display.window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(display.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    display.fullscreen = true;
+}
+
+void leave_fullscreen() {
+    SDL_SetWindowFullscreen(display.window, 0);
+    SDL_SetWindowSize(display.window, WIDTH, HEIGHT);
+    SDL_SetWindowPosition(display.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    display.fullscreen = false;
+}
+
+void toggle_fullscreen() {
+    if (display.fullscreen) {
+        leave_fullscreen();
+    } else {
+        enter_fullscreen();
+    }
+    show_texture();
+}
+
+// Window coordinates in the logical 640 x 480 picture, clamped to it (the letterbox bars give
+// positions outside).
+void to_screen(int window_x, int window_y, int& x, int& y) {
+    float logical_x = 0;
+    float logical_y = 0;
+    SDL_RenderWindowToLogical(display.renderer, window_x, window_y, &logical_x, &logical_y);
+    x = std::clamp(static_cast<int>(logical_x), 0, WIDTH - 1);
+    y = std::clamp(static_cast<int>(logical_y), 0, HEIGHT - 1);
+}
+
+void push_pointer(BackendEventKind kind, int x, int y) {
+    display.pointer_x = std::clamp(x, 0, WIDTH - 1);
+    display.pointer_y = std::clamp(y, 0, HEIGHT - 1);
+    BackendEvent event;
+    event.kind = kind;
+    event.x = display.pointer_x;
+    event.y = display.pointer_y;
+    event.buttons = display.buttons;
+    display.pending.push_back(event);
+}
+
+void push_key(uint16_t code) {
+    BackendEvent event;
+    event.kind = BackendEventKind::Key;
+    event.key_code = code;
+    display.pending.push_back(event);
+}
+
+// Keys that type no text; printable keys arrive as text input, which knows shift and caps lock.
+uint16_t named_key_code(SDL_Keycode sym, uint16_t mod) {
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) return keymap::function_key(sym - SDLK_F1 + 1);
+    switch (sym) {
+        case SDLK_ESCAPE:
+            return keymap::ESC;
+        case SDLK_BACKSPACE:
+            return keymap::BACKSPACE;
+        case SDLK_TAB:
+            return keymap::TAB;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return keymap::ENTER;
+        case SDLK_UP:
+            return keymap::UP;
+        case SDLK_DOWN:
+            return keymap::DOWN;
+        case SDLK_LEFT:
+            return keymap::LEFT;
+        case SDLK_RIGHT:
+            return keymap::RIGHT;
+        case SDLK_DELETE:
+            return keymap::DELETE_KEY;
+        case SDLK_HOME:
+            return keymap::HOME;
+        case SDLK_END:
+            return keymap::END;
+        case SDLK_PAGEUP:
+            return keymap::PAGE_UP;
+        case SDLK_PAGEDOWN:
+            return keymap::PAGE_DOWN;
+        case SDLK_INSERT:
+            return keymap::INSERT;
+        default:
+            break;
+    }
+    // Without num lock the keypad is a second cursor block.
+    if (mod & KMOD_NUM) return 0;
+    switch (sym) {
+        case SDLK_KP_8:
+            return keymap::UP;
+        case SDLK_KP_2:
+            return keymap::DOWN;
+        case SDLK_KP_4:
+            return keymap::LEFT;
+        case SDLK_KP_6:
+            return keymap::RIGHT;
+        case SDLK_KP_7:
+            return keymap::HOME;
+        case SDLK_KP_1:
+            return keymap::END;
+        case SDLK_KP_9:
+            return keymap::PAGE_UP;
+        case SDLK_KP_3:
+            return keymap::PAGE_DOWN;
+        case SDLK_KP_0:
+            return keymap::INSERT;
+        case SDLK_KP_PERIOD:
+            return keymap::DELETE_KEY;
+        default:
+            return 0;
+    }
+}
+
+void on_key_down(const SDL_KeyboardEvent& key) {
+    SDL_Keycode sym = key.keysym.sym;
+    bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+    if (enter && (key.keysym.mod & KMOD_ALT)) {
+        if (!key.repeat) toggle_fullscreen();
+        return;
+    }
+    uint16_t code = named_key_code(sym, key.keysym.mod);
+    if (code != 0) push_key(code);
+}
+
+void on_text(const char* text) {
+    // Only ASCII has PC key codes; the bytes of other characters are all 0x80 or above.
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) continue;
+        uint16_t code = keymap::for_char(*c);
+        if (code != 0) push_key(code);
+    }
+}
+
+int button_bit(uint8_t button) {
+    if (button == SDL_BUTTON_LEFT) return 1;
+    if (button == SDL_BUTTON_RIGHT) return 2;
+    return 0;
+}
+
+void on_window_event(const SDL_WindowEvent& window) {
+    switch (window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            show_texture();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A release outside the window may never arrive; do not leave a button held.
+            if (display.buttons != 0) {
+                display.buttons = 0;
+                push_pointer(BackendEventKind::MouseButtons, display.pointer_x, display.pointer_y);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void translate(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            backend_close_display();
+            std::exit(0);
+        case SDL_KEYDOWN:
+            on_key_down(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            on_text(event.text.text);
+            break;
+        case SDL_MOUSEMOTION:
+            push_pointer(BackendEventKind::MouseMove, event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int bit = button_bit(event.button.button);
+            if (bit == 0) break;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                display.buttons |= bit;
+            } else {
+                display.buttons &= ~bit;
+            }
+            push_pointer(BackendEventKind::MouseButtons, event.button.x, event.button.y);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            on_window_event(event.window);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            recover_texture();
+            break;
+        default:
+            break;
+    }
+}
+
+// Where the pointer already is when the display opens, before it first moves.
+void send_initial_pointer() {
+    display.initial_pointer_sent = true;
+    int global_x = 0;
+    int global_y = 0;
+    int window_x = 0;
+    int window_y = 0;
+    SDL_GetGlobalMouseState(&global_x, &global_y);
+    SDL_GetWindowPosition(display.window, &window_x, &window_y);
+    int x = 0;
+    int y = 0;
+    to_screen(global_x - window_x, global_y - window_y, x, y);
+    push_pointer(BackendEventKind::MouseMove, x, y);
+}
+
+int fail_open(int result) {
+    backend_close_display();
+    return result;
+}
+
+}  // namespace
+
+int backend_open_display(const uint8_t* framebuffer) {
+    if (display.window) backend_close_display();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return GR_NOT_DETECTED;
+    display = Display{};
+    display.framebuffer = framebuffer;
+    display.upload.assign(static_cast<size_t>(WIDTH) * HEIGHT, PALETTE[0]);
+    if (SDL_GetNumVideoDisplays() < 1) return fail_open(GR_NOT_DETECTED);
+    if (SDL_GetNumRenderDrivers() < 1) return fail_open(GR_FILE_NOT_FOUND);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) return fail_open(GR_NOT_DETECTED);
+    display.window = SDL_CreateWindow("Quorvane", bounds.x, bounds.y, bounds.w, bounds.h,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!display.window) return fail_open(GR_ERROR);
+    enter_fullscreen();
+    SDL_ShowWindow(display.window);
+    display.renderer = SDL_CreateRenderer(display.window, -1, 0);
+    if (!display.renderer) return fail_open(GR_INVALID_DRIVER);
+    if (SDL_RenderSetLogicalSize(display.renderer, WIDTH, HEIGHT) != 0) return fail_open(GR_ERROR);
+    if (!make_texture()) return fail_open(GR_NO_LOAD_MEM);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    sdl_audio_open();
+    upload_and_show();
+    return GR_OK;
+}
+
+void backend_close_display() {
+    if (display.texture) SDL_DestroyTexture(display.texture);
+    if (display.renderer) SDL_DestroyRenderer(display.renderer);
+    if (display.window) {
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_DestroyWindow(display.window);
+    }
+    bool video_started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    display = Display{};
+    if (video_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TimePoint backend_present(const FrameToShow& frame) {
+    if (!display.renderer || !display.texture) return SteadyClock::now();
+    const uint8_t* pixels = frame.pixels ? frame.pixels : display.framebuffer;
+    if (pixels) convert(pixels);
+    if (frame.pointer_visible) draw_pointer(frame.pointer_x, frame.pointer_y);
+    upload_and_show();
+    return SteadyClock::now();
+}
+
+bool backend_poll_event(BackendEvent& event) {
+    if (display.window && !display.initial_pointer_sent) send_initial_pointer();
+    SDL_Event sdl_event;
+    while (display.pending.empty() && display.window && SDL_PollEvent(&sdl_event)) {
+        translate(sdl_event);
+    }
+    if (display.pending.empty()) return false;
+    event = display.pending.front();
+    display.pending.pop_front();
+    return true;
+}
+
+bool backend_mouse_present() {
+    return display.window != nullptr;
+}
+
+void sdl_pump_while_waiting() {
+    if (display.window) SDL_PumpEvents();
+}

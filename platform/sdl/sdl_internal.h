@@ -1,0 +1,8 @@
+// Shared between the files of the SDL backend; nothing outside platform/sdl includes this.
+#pragma once
+
+// Opens the audio device once; later calls do nothing. Without a device the speaker is silent.
+void sdl_audio_open();
+
+// Gives the window's event queue a turn without taking events out of it.
+void sdl_pump_while_waiting();

@@ -1,0 +1,423 @@
+// The SDL backend on its own in a real window: picture geometry and colours, the pointer,
+// keys, mouse, the full-screen toggle, waits and the speaker.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/backend.h"
+#include "platform/keymap.h"
+#include "tests/sdl/x_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string AUDIO_FILE = "/tmp/quorvane-sdl-test-audio-" + std::to_string(getpid()) + ".raw";
+
+// The speaker writes its samples to a file in this process; set before SDL looks.
+const bool audio_to_file = [] {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", AUDIO_FILE.c_str(), 1);
+    return true;
+}();
+
+// The standard 16-colour palette, written out independently of the backend.
+constexpr uint32_t STANDARD_RGB[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+constexpr int W = 640;
+constexpr int H = 480;
+
+// Every colour in 8 x 8 blocks, with a one-pixel checkerboard at the top left and a one-pixel
+// frame, so that any error of scale, offset or filtering shows.
+std::vector<uint8_t> test_picture() {
+    std::vector<uint8_t> pixels(W * H);
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            uint8_t colour = static_cast<uint8_t>((x / 8 + y / 8 * 3) % 16);
+            if (x < 64 && y < 64) colour = (x + y) % 2 ? 15 : 0;
+            if (x == 0 || y == 0 || x == W - 1 || y == H - 1) colour = 14;
+            pixels[y * W + x] = colour;
+        }
+    }
+    return pixels;
+}
+
+RgbImage to_rgb(const std::vector<uint8_t>& indices) {
+    RgbImage image;
+    image.width = W;
+    image.height = H;
+    for (uint8_t index : indices) image.pixels.push_back(STANDARD_RGB[index]);
+    return image;
+}
+
+// Where the picture must land on the 1280 x 1024 screen: scaled 2 x, 1280 x 960 from y = 32,
+// black bars above and below.
+RgbImage expected_fullscreen(const RgbImage& picture) {
+    RgbImage screen;
+    screen.width = 1280;
+    screen.height = 1024;
+    screen.pixels.assign(1280 * 1024, 0);
+    for (int y = 32; y < 992; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            screen.pixels[y * 1280 + x] = picture.at(x / 2, (y - 32) / 2);
+        }
+    }
+    return screen;
+}
+
+// A 640 x 480 window centred on the screen, over the server's root background.
+bool shows_windowed(const RgbImage& screen, const RgbImage& picture) {
+    if (screen.width != 1280 || screen.height != 1024) return false;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (screen.at(320 + x, 272 + y) != picture.at(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+int count_differences(const RgbImage& a, const RgbImage& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
+    return count;
+}
+
+template <typename Predicate>
+RgbImage capture_until(Predicate done, std::chrono::milliseconds timeout = 5000ms) {
+    auto give_up = std::chrono::steady_clock::now() + timeout;
+    RgbImage screen = capture_screen();
+    while (!done(screen) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(50ms);
+        BackendEvent ignored;
+        while (backend_poll_event(ignored)) {
+        }
+        screen = capture_screen();
+    }
+    return screen;
+}
+
+std::vector<BackendEvent> collect_events(std::chrono::milliseconds duration) {
+    std::vector<BackendEvent> events;
+    auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+        BackendEvent event;
+        while (backend_poll_event(event)) events.push_back(event);
+        std::this_thread::sleep_for(2ms);
+    }
+    return events;
+}
+
+// Polls until count key codes arrived or the time is up.
+std::vector<uint16_t> collect_keys(size_t count, std::chrono::milliseconds timeout = 2000ms) {
+    std::vector<uint16_t> keys;
+    auto give_up = std::chrono::steady_clock::now() + timeout;
+    while (keys.size() < count && std::chrono::steady_clock::now() < give_up) {
+        BackendEvent event;
+        while (backend_poll_event(event)) {
+            if (event.kind == BackendEventKind::Key) keys.push_back(event.key_code);
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return keys;
+}
+
+class BackendWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tools/with-xvfb";
+        xdotool("mousemove 640 512");
+        picture = test_picture();
+        ASSERT_EQ(backend_open_display(picture.data()), 0);
+        show(false, 0, 0);
+        expected = expected_fullscreen(to_rgb(picture));
+        RgbImage screen =
+            capture_until([&](const RgbImage& s) { return count_differences(s, expected) == 0; });
+        ASSERT_EQ(count_differences(screen, expected), 0) << "the first picture never showed";
+        collect_events(50ms);
+    }
+    void TearDown() override { backend_close_display(); }
+
+    TimePoint show(bool pointer, int x, int y) {
+        FrameToShow frame;
+        frame.pixels = picture.data();
+        frame.pointer_visible = pointer;
+        frame.pointer_x = x;
+        frame.pointer_y = y;
+        return backend_present(frame);
+    }
+
+    std::vector<uint8_t> picture;
+    RgbImage expected;
+};
+
+TEST_F(BackendWindow, PictureFillsTheScreenAt4To3WithEveryColourExact) {
+    // SetUp already waited for the exact picture; a second present of a changed picture shows too.
+    picture[5 * W + 600] = 4;
+    picture[479 * W + 639] = 1;
+    show(false, 0, 0);
+    RgbImage want = expected_fullscreen(to_rgb(picture));
+    RgbImage screen =
+        capture_until([&](const RgbImage& s) { return count_differences(s, want) == 0; });
+    EXPECT_EQ(count_differences(screen, want), 0);
+    EXPECT_EQ(screen.at(1200, 32 + 10), STANDARD_RGB[4]);
+    EXPECT_EQ(screen.at(1279, 991), STANDARD_RGB[1]);
+    EXPECT_EQ(screen.at(1279, 992), 0u);
+}
+
+TEST_F(BackendWindow, PointerIsDrawnOverThePictureOnlyAndNeverIntoIt) {
+    const std::vector<uint8_t> before = picture;
+    TimePoint asked = std::chrono::steady_clock::now();
+    TimePoint shown = show(true, 100, 100);
+    EXPECT_GE(shown, asked);
+    EXPECT_LE(shown, std::chrono::steady_clock::now());
+    RgbImage screen =
+        capture_until([&](const RgbImage& s) { return count_differences(s, expected) > 0; });
+    RgbImage seen = picture_from_fullscreen(screen);
+    RgbImage plain = to_rgb(picture);
+    int inside = 0;
+    bool black = false;
+    bool white = false;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            bool in_box = x >= 100 && x < 112 && y >= 100 && y < 117;
+            bool differs = seen.at(x, y) != plain.at(x, y);
+            if (!in_box) {
+                ASSERT_FALSE(differs) << "pointer drawn outside its box at " << x << "," << y;
+            } else if (differs) {
+                ++inside;
+            }
+            if (in_box) black |= seen.at(x, y) == 0x000000;
+            if (in_box) white |= seen.at(x, y) == 0xFFFFFF;
+        }
+    }
+    EXPECT_GT(inside, 20);
+    EXPECT_TRUE(black && white);
+    EXPECT_EQ(seen.at(100, 100), 0x000000u) << "hot spot at the tip";
+    EXPECT_EQ(picture, before);
+
+    // Moved away: the old place shows the picture again.
+    show(true, 300, 200);
+    screen = capture_until([&](const RgbImage& s) {
+        RgbImage p = picture_from_fullscreen(s);
+        return p.at(100, 100) == plain.at(100, 100) && p.at(300, 200) == 0x000000;
+    });
+    seen = picture_from_fullscreen(screen);
+    for (int y = 100; y < 117; ++y) {
+        for (int x = 100; x < 112; ++x) ASSERT_EQ(seen.at(x, y), plain.at(x, y)) << x << "," << y;
+    }
+
+    // At the bottom-right corner it is clipped; hidden it is gone.
+    show(true, 639, 479);
+    show(false, 639, 479);
+    screen = capture_until([&](const RgbImage& s) { return count_differences(s, expected) == 0; });
+    EXPECT_EQ(count_differences(screen, expected), 0);
+    EXPECT_EQ(picture, before);
+}
+
+struct KeyCase {
+    const char* keys;  // xdotool key names
+    std::vector<uint16_t> codes;
+};
+
+TEST_F(BackendWindow, KeysArriveAsPcCodes) {
+    using keymap::for_char;
+    const KeyCase cases[] = {
+        {"a z m", {for_char('a'), for_char('z'), for_char('m')}},
+        {"shift+a shift+q", {for_char('A'), for_char('Q')}},
+        {"0 1 9", {for_char('0'), for_char('1'), for_char('9')}},
+        {"shift+1 shift+2 shift+0 shift+slash",
+         {for_char('!'), for_char('@'), for_char(')'), for_char('?')}},
+        {"minus equal bracketleft bracketright semicolon apostrophe grave backslash comma period "
+         "slash",
+         {for_char('-'), for_char('='), for_char('['), for_char(']'), for_char(';'), for_char('\''),
+          for_char('`'), for_char('\\'), for_char(','), for_char('.'), for_char('/')}},
+        {"shift+minus shift+semicolon shift+apostrophe shift+comma shift+period",
+         {for_char('_'), for_char(':'), for_char('"'), for_char('<'), for_char('>')}},
+        {"space", {keymap::SPACE}},
+        {"F1 F2 F3 F4 F5", {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
+        {"F6 F7 F8 F9 F10", {0x4000, 0x4100, 0x4200, 0x4300, 0x4400}},
+        {"Up Down Left Right", {0x4800, 0x5000, 0x4B00, 0x4D00}},
+        {"Return KP_Enter", {0x1C0D, 0x1C0D}},
+        {"Escape BackSpace Tab Delete", {0x011B, 0x0E08, 0x0F09, 0x5300}},
+        {"KP_Up KP_Down KP_Left KP_Right", {0x4800, 0x5000, 0x4B00, 0x4D00}},
+        {"Caps_Lock a shift+b Caps_Lock c", {for_char('A'), for_char('b'), for_char('c')}},
+    };
+    for (const KeyCase& c : cases) {
+        ASSERT_TRUE(xdotool(std::string("key --delay 20 ") + c.keys)) << c.keys;
+        std::vector<uint16_t> got = collect_keys(c.codes.size());
+        // Nothing more follows.
+        for (uint16_t extra : collect_keys(1, 100ms)) got.push_back(extra);
+        EXPECT_EQ(got, c.codes) << c.keys;
+    }
+}
+
+TEST_F(BackendWindow, HeldKeyRepeats) {
+    ASSERT_TRUE(xdotool("keydown Down sleep 1.2 keyup Down"));
+    std::vector<uint16_t> got = collect_keys(100, 500ms);
+    ASSERT_GE(got.size(), 3u);
+    for (uint16_t code : got) EXPECT_EQ(code, keymap::DOWN);
+    ASSERT_TRUE(xdotool("keydown x sleep 1.2 keyup x"));
+    got = collect_keys(100, 500ms);
+    ASSERT_GE(got.size(), 3u);
+    for (uint16_t code : got) EXPECT_EQ(code, keymap::for_char('x'));
+}
+
+struct PointerCase {
+    int screen_x, screen_y;  // on the 1280 x 1024 screen
+    int x, y;                // in the picture
+};
+
+TEST_F(BackendWindow, PointerPositionsAreInPicturePixelsClampedToTheScreen) {
+    const PointerCase cases[] = {
+        {101, 233, 50, 100},   {640, 512, 320, 240},   {0, 32, 0, 0},
+        {1279, 991, 639, 479}, {700, 5, 350, 0},       {700, 1020, 350, 479},
+        {0, 0, 0, 0},          {1279, 1023, 639, 479}, {3, 35, 1, 1},
+    };
+    for (const PointerCase& c : cases) {
+        ASSERT_TRUE(
+            xdotool("mousemove " + std::to_string(c.screen_x) + " " + std::to_string(c.screen_y)));
+        std::vector<BackendEvent> events = collect_events(150ms);
+        ASSERT_FALSE(events.empty()) << c.screen_x << "," << c.screen_y;
+        const BackendEvent& last = events.back();
+        EXPECT_EQ(last.kind, BackendEventKind::MouseMove);
+        EXPECT_EQ(last.x, c.x) << c.screen_x << "," << c.screen_y;
+        EXPECT_EQ(last.y, c.y) << c.screen_x << "," << c.screen_y;
+    }
+}
+
+TEST_F(BackendWindow, ButtonsGiveLeftOneRightTwo) {
+    struct Step {
+        const char* action;
+        int buttons;
+    };
+    const Step steps[] = {
+        {"mousedown 1", 1}, {"mouseup 1", 0}, {"mousedown 3", 2},
+        {"mousedown 1", 3}, {"mouseup 3", 1}, {"mouseup 1", 0},
+    };
+    ASSERT_TRUE(xdotool("mousemove 201 301"));
+    collect_events(100ms);
+    for (const Step& step : steps) {
+        ASSERT_TRUE(xdotool(step.action));
+        std::vector<BackendEvent> events = collect_events(150ms);
+        ASSERT_EQ(events.size(), 1u) << step.action;
+        EXPECT_EQ(events[0].kind, BackendEventKind::MouseButtons);
+        EXPECT_EQ(events[0].buttons, step.buttons) << step.action;
+        EXPECT_EQ(events[0].x, 100);
+        EXPECT_EQ(events[0].y, 134);
+    }
+    // The middle button is no button of the driver's.
+    ASSERT_TRUE(xdotool("click 2"));
+    EXPECT_TRUE(collect_events(150ms).empty());
+}
+
+TEST_F(BackendWindow, AltEnterTogglesWindowAndIsNotAKey) {
+    RgbImage plain = to_rgb(picture);
+    ASSERT_TRUE(xdotool("key alt+Return"));
+    RgbImage screen = capture_until([&](const RgbImage& s) { return shows_windowed(s, plain); });
+    EXPECT_TRUE(shows_windowed(screen, plain));
+    EXPECT_NE(count_differences(screen, expected), 0);
+
+    // Still answering in the window.
+    picture[10 * W + 10] = 4;
+    plain = to_rgb(picture);
+    show(false, 0, 0);
+    screen = capture_until([&](const RgbImage& s) { return shows_windowed(s, plain); });
+    EXPECT_TRUE(shows_windowed(screen, plain));
+
+    ASSERT_TRUE(xdotool("key KP_Enter"));
+    EXPECT_EQ(collect_keys(1), std::vector<uint16_t>{keymap::ENTER});
+
+    ASSERT_TRUE(xdotool("key alt+KP_Enter"));
+    RgbImage want = expected_fullscreen(plain);
+    screen = capture_until([&](const RgbImage& s) { return count_differences(s, want) == 0; });
+    EXPECT_EQ(count_differences(screen, want), 0);
+    EXPECT_TRUE(collect_keys(1, 200ms).empty());
+}
+
+TEST_F(BackendWindow, SleepsReachTheirDeadlineAndKeepKeysTypedMeanwhile) {
+    for (auto duration : {0us, 500us, 1000us, 2500us, 25000us}) {
+        TimePoint deadline = backend_now() + duration;
+        backend_sleep_until(deadline);
+        EXPECT_GE(backend_now(), deadline) << duration.count();
+    }
+    pid_t typist = fork();
+    if (typist == 0) {
+        execlp("xdotool", "xdotool", "sleep", "0.2", "key", "q", "w", nullptr);
+        _exit(127);
+    }
+    backend_sleep_until(backend_now() + 1500ms);
+    int status = 0;
+    waitpid(typist, &status, 0);
+    EXPECT_EQ(collect_keys(2, 200ms),
+              (std::vector<uint16_t>{keymap::for_char('q'), keymap::for_char('w')}));
+}
+
+std::vector<int16_t> read_samples() {
+    std::ifstream file(AUDIO_FILE, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// Lengths of the runs of equal non-zero samples between the first and the last non-zero one.
+std::vector<int> square_runs(const std::vector<int16_t>& samples, size_t from) {
+    std::vector<int> runs;
+    size_t i = from;
+    while (i < samples.size() && samples[i] == 0) ++i;
+    while (i < samples.size() && samples[i] != 0) {
+        size_t j = i;
+        while (j < samples.size() && samples[j] == samples[i]) ++j;
+        runs.push_back(static_cast<int>(j - i));
+        i = j;
+    }
+    return runs;
+}
+
+struct ToneCase {
+    int hz;
+    int low_run, high_run;  // half periods in samples at 48 kHz
+};
+
+TEST_F(BackendWindow, SpeakerPlaysASquareWaveAtTheFrequency) {
+    const ToneCase cases[] = {{1000, 24, 24}, {256, 93, 94}, {500, 48, 48}};
+    for (const ToneCase& c : cases) {
+        backend_speaker(0);
+        std::this_thread::sleep_for(50ms);
+        size_t start = read_samples().size();
+        backend_speaker(c.hz);
+        std::this_thread::sleep_for(200ms);
+        backend_speaker(0);
+        std::this_thread::sleep_for(100ms);
+        std::vector<int16_t> samples = read_samples();
+        std::vector<int> runs = square_runs(samples, start);
+        ASSERT_GT(runs.size(), 10u) << c.hz;
+        // The first and the last half periods may be cut by the switching.
+        for (size_t i = 1; i + 1 < runs.size(); ++i) {
+            EXPECT_GE(runs[i], c.low_run) << c.hz << " Hz, run " << i;
+            EXPECT_LE(runs[i], c.high_run) << c.hz << " Hz, run " << i;
+        }
+        // Off means silence: nothing sounds after the tone.
+        size_t tone_end = start;
+        while (tone_end < samples.size() && samples[tone_end] == 0) ++tone_end;
+        for (int run : runs) tone_end += static_cast<size_t>(run);
+        ASSERT_GT(samples.size(), tone_end + 48000 / 100) << "no silence after switching off";
+        for (size_t i = tone_end; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0) << i;
+    }
+    std::remove(AUDIO_FILE.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include "tests/sdl/x_screen.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using XConnection = std::unique_ptr<Display, DisplayCloser>;
+
+int ignore_x_errors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+XConnection connect() {
+    XSetErrorHandler(ignore_x_errors);
+    return XConnection(XOpenDisplay(nullptr));
+}
+
+int mask_shift(unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+Window find_window(Display* display, Window parent, const std::string& title) {
+    Window root_return = 0;
+    Window parent_return = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root_return, &parent_return, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+        if (found == 0) found = find_window(display, children[i], title);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+RgbImage capture_screen() {
+    RgbImage image;
+    XConnection display = connect();
+    if (!display) return image;
+    Window root = DefaultRootWindow(display.get());
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display.get(), root, &attributes);
+    XImage* x_image = XGetImage(display.get(), root, 0, 0, attributes.width, attributes.height,
+                                AllPlanes, ZPixmap);
+    if (!x_image) return image;
+    image.width = attributes.width;
+    image.height = attributes.height;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    int red_shift = mask_shift(x_image->red_mask);
+    int green_shift = mask_shift(x_image->green_mask);
+    int blue_shift = mask_shift(x_image->blue_mask);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            unsigned long pixel = XGetPixel(x_image, x, y);
+            uint32_t r = (pixel & x_image->red_mask) >> red_shift;
+            uint32_t g = (pixel & x_image->green_mask) >> green_shift;
+            uint32_t b = (pixel & x_image->blue_mask) >> blue_shift;
+            image.pixels[static_cast<size_t>(y) * image.width + x] = r << 16 | g << 8 | b;
+        }
+    }
+    XDestroyImage(x_image);
+    return image;
+}
+
+bool xdotool(const std::string& arguments) {
+    std::vector<std::string> args = {"xdotool"};
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;) args.push_back(word);
+    pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execvp("xdotool", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool request_window_close(const std::string& title) {
+    XConnection display = connect();
+    if (!display) return false;
+    Window window = find_window(display.get(), DefaultRootWindow(display.get()), title);
+    if (window == 0) return false;
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
+    XSync(display.get(), False);
+    return sent;
+}
+
+bool window_exists(const std::string& title) {
+    XConnection display = connect();
+    if (!display) return false;
+    Window window = find_window(display.get(), DefaultRootWindow(display.get()), title);
+    if (window == 0) return false;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display.get(), window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+RgbImage read_png(const std::string& path) {
+    RgbImage image;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return image;
+    }
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        image.pixels[i] =
+            uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
+    }
+    return image;
+}
+
+bool write_png(const std::string& path, const RgbImage& image) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> bytes(image.pixels.size() * 3);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        bytes[3 * i] = static_cast<uint8_t>(image.pixels[i] >> 16);
+        bytes[3 * i + 1] = static_cast<uint8_t>(image.pixels[i] >> 8);
+        bytes[3 * i + 2] = static_cast<uint8_t>(image.pixels[i]);
+    }
+    return png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+}
+
+RgbImage picture_from_fullscreen(const RgbImage& screen) {
+    RgbImage picture;
+    if (screen.width <= 0 || screen.height <= 0) return picture;
+    // The largest 4:3 area that fits, centred; each picture pixel starts at its scaled corner.
+    double scale = std::min(screen.width / 640.0, screen.height / 480.0);
+    int area_width = static_cast<int>(640 * scale);
+    int area_height = static_cast<int>(480 * scale);
+    int left = (screen.width - area_width) / 2;
+    int top = (screen.height - area_height) / 2;
+    picture.width = 640;
+    picture.height = 480;
+    picture.pixels.resize(640 * 480);
+    for (int y = 0; y < 480; ++y) {
+        int sy = top + static_cast<int>(y * scale + 0.5);
+        for (int x = 0; x < 640; ++x) {
+            int sx = left + static_cast<int>(x * scale + 0.5);
+            picture.pixels[static_cast<size_t>(y) * 640 + x] = screen.at(sx, sy);
+        }
+    }
+    return picture;
+}
