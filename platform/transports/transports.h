@@ -1,5 +1,12 @@
 // The real printer transports behind the printer port: the Linux printer devices for ports
 // 1..3 and the system's print service for port 4.
+//
+// Devices: /dev/lpN, else /dev/usb/lpN, opened non-blocking when first needed and kept open
+// until they fail. A path that does not exist, or is not a character device or FIFO, is not
+// ready and is never opened.
+//
+// Print service: the default destination. The bytes of a report are held in memory and go out
+// as one plain-text job when the form feed arrives; a report that fails part-way is dropped.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +14,21 @@
 #include "platform/backend.h"
 
 // index 0..2: /dev/lp0..2, else /dev/usb/lp0..2; 3: the print service's default destination.
+// Closes what the previous choice had open and drops any report held back.
 void transport_select(int index);
 PrinterLine transport_status();
+// False when the byte could not be handed over (the line went away mid-report, or the print
+// service refused the finished report).
 bool transport_send(uint8_t byte);
+
+// What an lp driver status byte (LPGETSTATUS) means: paper out, off line or error are not
+// ready; the busy bit is looked at only where the device reports it reliably.
+PrinterLine lp_status_line(int status, bool busy_bit_reliable);
+
+// --- for tests only: point the transports at stand-ins, never at the system's printers ---
+
+// Port index 0..2 uses path (a FIFO, a pty, ...) instead of its printer devices; nullptr
+// restores the devices. Takes effect at the next transport_select.
+void transport_testing_use_device_path(int index, const char* path);
+// The print service is reached at server (a socket path or host:port) from now on.
+void transport_testing_use_print_server(const char* server);

@@ -1,0 +1,286 @@
+#include "platform/transports/transports.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SERVICE_INDEX = 3;
+constexpr uint8_t FORM_FEED = 12;
+
+// --- printer devices ---
+
+struct DeviceLine {
+    int fd = -1;
+    bool busy_bit_reliable = true;
+    bool has_status_ioctl = true;
+    // A byte the device refused with EAGAIN; the line is busy until it is out.
+    bool holding = false;
+    uint8_t held = 0;
+};
+
+std::string device_path_override[3];
+
+void close_device(DeviceLine& line) {
+    if (line.fd >= 0) close(line.fd);
+    line = DeviceLine{};
+}
+
+bool usable_node(const char* path) {
+    struct stat info;
+    if (stat(path, &info) != 0) return false;
+    return S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode);
+}
+
+bool open_device(DeviceLine& line, int index) {
+    std::string candidates[2];
+    if (!device_path_override[index].empty()) {
+        candidates[0] = device_path_override[index];
+    } else {
+        candidates[0] = "/dev/lp" + std::to_string(index);
+        candidates[1] = "/dev/usb/lp" + std::to_string(index);
+    }
+    for (const std::string& path : candidates) {
+        if (path.empty() || !usable_node(path.c_str())) continue;
+        int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        line = DeviceLine{};
+        line.fd = fd;
+        line.busy_bit_reliable = path.rfind("/dev/usb/", 0) != 0;
+        return true;
+    }
+    return false;
+}
+
+enum class WriteResult { Written, Full, Failed };
+
+// A reader that went away must not end the program with SIGPIPE: the signal is held off for
+// the one write and taken back if it came.
+WriteResult write_byte(int fd, uint8_t byte) {
+    sigset_t pipe_signal, previous;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+    ssize_t written;
+    do {
+        written = write(fd, &byte, 1);
+    } while (written < 0 && errno == EINTR);
+    int error = errno;
+    if (written < 0 && error == EPIPE) {
+        struct timespec no_wait = {0, 0};
+        sigtimedwait(&pipe_signal, nullptr, &no_wait);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (written == 1) return WriteResult::Written;
+    if (written < 0 && (error == EAGAIN || error == EWOULDBLOCK)) return WriteResult::Full;
+    return WriteResult::Failed;
+}
+
+PrinterLine device_status(DeviceLine& line, int index) {
+    if (line.fd < 0 && !open_device(line, index)) return PrinterLine::NotReady;
+    if (line.holding) {
+        WriteResult result = write_byte(line.fd, line.held);
+        if (result == WriteResult::Full) return PrinterLine::Busy;
+        if (result == WriteResult::Failed) {
+            close_device(line);
+            return PrinterLine::NotReady;
+        }
+        line.holding = false;
+    }
+    if (line.has_status_ioctl) {
+        int status = 0;
+        if (ioctl(line.fd, LPGETSTATUS, &status) == 0) {
+            return lp_status_line(status, line.busy_bit_reliable);
+        }
+        if (errno != ENOTTY && errno != EINVAL) {
+            close_device(line);
+            return PrinterLine::NotReady;
+        }
+        line.has_status_ioctl = false;
+    }
+    // A stand-in without the lp status: its write side tells.
+    struct pollfd query = {line.fd, POLLOUT, 0};
+    int answered = poll(&query, 1, 0);
+    if (answered < 0 || (query.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+        close_device(line);
+        return PrinterLine::NotReady;
+    }
+    return (query.revents & POLLOUT) ? PrinterLine::Ready : PrinterLine::Busy;
+}
+
+bool device_send(DeviceLine& line, uint8_t byte) {
+    if (line.fd < 0 || line.holding) return false;
+    switch (write_byte(line.fd, byte)) {
+        case WriteResult::Written:
+            return true;
+        case WriteResult::Full:
+            line.holding = true;
+            line.held = byte;
+            return true;
+        case WriteResult::Failed:
+            break;
+    }
+    close_device(line);
+    return false;
+}
+
+// --- print service ---
+
+using Clock = std::chrono::steady_clock;
+
+// Bytes of one report as it is being sent; a report is sent without pauses, so bytes older than
+// this belong to a report that was given up.
+constexpr auto ABANDONED_AFTER = std::chrono::seconds(2);
+// Within a report the service is asked again at most this often.
+constexpr auto RECHECK_AFTER = std::chrono::seconds(1);
+constexpr size_t MAX_REPORT_BYTES = 1 << 20;
+constexpr int CONNECT_TIMEOUT_MS = 3000;
+constexpr double ANSWER_TIMEOUT_S = 5.0;
+
+struct ServiceLine {
+    http_t* http = nullptr;
+    std::string destination;
+    std::vector<uint8_t> report;
+    Clock::time_point last_byte{};
+    Clock::time_point last_check{};
+};
+
+void disconnect(ServiceLine& line) {
+    if (line.http) httpClose(line.http);
+    line.http = nullptr;
+}
+
+void drop_report(ServiceLine& line) {
+    line.report.clear();
+}
+
+bool connect_service(ServiceLine& line) {
+    if (line.http) return true;
+    line.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                             CONNECT_TIMEOUT_MS, nullptr);
+    if (!line.http) return false;
+    httpSetTimeout(line.http, ANSWER_TIMEOUT_S, nullptr, nullptr);
+    return true;
+}
+
+bool option_is(const cups_dest_t* dest, const char* name, const char* value) {
+    const char* found = cupsGetOption(name, dest->num_options, dest->options);
+    return found && std::strcmp(found, value) == 0;
+}
+
+PrinterLine ask_service(ServiceLine& line) {
+    if (!connect_service(line)) return PrinterLine::NotReady;
+    cups_dest_t* dest = cupsGetNamedDest(line.http, nullptr, nullptr);
+    if (!dest) {
+        // No default destination, or no answer; a fresh connection next time.
+        disconnect(line);
+        return PrinterLine::NotReady;
+    }
+    bool ready = !option_is(dest, "printer-state", "5") &&
+                 !option_is(dest, "printer-is-accepting-jobs", "false");
+    line.destination = dest->name;
+    cupsFreeDests(1, dest);
+    return ready ? PrinterLine::Ready : PrinterLine::NotReady;
+}
+
+PrinterLine service_status(ServiceLine& line) {
+    Clock::time_point now = Clock::now();
+    if (!line.report.empty() && now - line.last_byte > ABANDONED_AFTER) drop_report(line);
+    if (!line.report.empty() && now - line.last_check < RECHECK_AFTER) return PrinterLine::Ready;
+    PrinterLine answer = ask_service(line);
+    line.last_check = Clock::now();
+    if (answer != PrinterLine::Ready) drop_report(line);
+    return answer;
+}
+
+bool submit_report(ServiceLine& line) {
+    if (!connect_service(line) || line.destination.empty()) return false;
+    const char* name = line.destination.c_str();
+    int job = cupsCreateJob(line.http, name, "Quorvane report", 0, nullptr);
+    if (job == 0) return false;
+    bool sent = cupsStartDocument(line.http, name, job, "report", CUPS_FORMAT_TEXT, 1) ==
+                HTTP_STATUS_CONTINUE;
+    if (sent) {
+        sent = cupsWriteRequestData(line.http, reinterpret_cast<const char*>(line.report.data()),
+                                    line.report.size()) == HTTP_STATUS_CONTINUE;
+        // The document is closed even after a failed write, so the connection stays usable.
+        sent = cupsFinishDocument(line.http, name) == IPP_STATUS_OK && sent;
+    }
+    if (!sent) {
+        cupsCancelJob2(line.http, name, job, 0);
+        disconnect(line);
+    }
+    return sent;
+}
+
+bool service_send(ServiceLine& line, uint8_t byte) {
+    if (line.report.size() >= MAX_REPORT_BYTES) {
+        drop_report(line);
+        return false;
+    }
+    line.report.push_back(byte);
+    line.last_byte = Clock::now();
+    if (byte != FORM_FEED) return true;
+    bool submitted = submit_report(line);
+    drop_report(line);
+    return submitted;
+}
+
+// --- the selected port ---
+
+struct Transport {
+    int index = 0;
+    DeviceLine device;
+    ServiceLine service;
+};
+
+Transport transport;
+
+}  // namespace
+
+PrinterLine lp_status_line(int status, bool busy_bit_reliable) {
+    if (status & LP_POUTPA) return PrinterLine::NotReady;
+    if (!(status & LP_PSELECD)) return PrinterLine::NotReady;
+    if (!(status & LP_PERRORP)) return PrinterLine::NotReady;
+    if (busy_bit_reliable && !(status & LP_PBUSY)) return PrinterLine::Busy;
+    return PrinterLine::Ready;
+}
+
+void transport_select(int index) {
+    close_device(transport.device);
+    drop_report(transport.service);
+    disconnect(transport.service);
+    transport.index = (index >= 0 && index <= SERVICE_INDEX) ? index : 0;
+}
+
+PrinterLine transport_status() {
+    if (transport.index == SERVICE_INDEX) return service_status(transport.service);
+    return device_status(transport.device, transport.index);
+}
+
+bool transport_send(uint8_t byte) {
+    if (transport.index == SERVICE_INDEX) return service_send(transport.service, byte);
+    return device_send(transport.device, byte);
+}
+
+void transport_testing_use_device_path(int index, const char* path) {
+    if (index < 0 || index >= SERVICE_INDEX) return;
+    device_path_override[index] = path ? path : "";
+}
+
+void transport_testing_use_print_server(const char* server) {
+    disconnect(transport.service);
+    cupsSetServer(server);
+}
