@@ -20,12 +20,13 @@ void small_text() {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }
 
-// Steps of 100 ms, reading every key that comes meanwhile; Esc opens the escape dialog.
+// Steps of 100 ms, reading every key that comes meanwhile; Esc opens the escape dialog. The
+// program is busy showing, not waiting for an answer, so its looks are made in passing.
 // False when the dialog asked to restart the subject or end the experiment.
 bool wait_steps_watching_esc(int steps) {
     for (int step = 0; step < steps; ++step) {
         timed_wait(100);
-        while (key_waiting()) {
+        while (key_waiting_in_passing()) {
             uint16_t code = read_key();
             if (char_code(code) == KEY_ESC_CHAR && escape_dialog() != Continue) return false;
         }

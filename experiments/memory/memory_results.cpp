@@ -128,14 +128,8 @@ void show_memory_table(int16_t repeat_count, int16_t image_count, const int16_t*
 }
 
 int print_memory_results(const int16_t* repeat_scores, const int16_t* image_scores) {
-    for (int i = 0; i < 27; ++i) {
-        if (print_char(' ') == -1) return finish_report(false);
-    }
-    if (print_text("MEMORY RESULTS\n\r\n\r") == 0) return finish_report(false);
-    for (int i = 0; i < 10; ++i) {
-        if (print_char(' ') == -1) return finish_report(false);
-    }
-    if (print_text(" Subject  Repeat  Image\n\r\n\r") == 0) return finish_report(false);
+    if (print_indented(27, "MEMORY RESULTS\n\r\n\r") == 0) return finish_report(false);
+    if (print_indented(10, " Subject  Repeat  Image\n\r\n\r") == 0) return finish_report(false);
 
     char line[REPORT_LINE_SIZE];
     int n = 1;

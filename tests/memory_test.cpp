@@ -1,0 +1,674 @@
+// The Memory experiment run as the whole program from the CONTENTS, with scripted answers.
+//
+// Which cue is asked when is read off the screen: a first run answers nothing and takes a shot
+// of every presented pair and every cue; each shot is matched against the page the description
+// prescribes for each of the twenty pairs. A second run with the same start time (so the same
+// random orders) then types the planned answers in the order seen, and its chart, class table,
+// printed report and tones are checked against values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/random.h"
+#include "shell/book.h"
+#include "tests/sim_harness.h"
+#include "ui/buttons.h"
+
+namespace {
+
+const char* const SECONDS[21] = {"",       "House", "Rope",  "Mountain", "Skull", "Flag",
+                                 "Fish",   "Party", "Bird",  "Water",    "Baby",  "Pudding",
+                                 "Dress",  "Fox",   "Fire",  "Queen",    "Money", "Elephant",
+                                 "Candle", "Moon",  "Potato"};
+const char* const FIRSTS[21] = {"",     "Rabbit", "Boy",   "Shoe",  "Table",  "Doctor",
+                                "Book", "Slave",  "Lamp",  "Heart", "Ladder", "Teacher",
+                                "Mule", "Kettle", "Snake", "Tree",  "Flower", "Harp",
+                                "Bear", "Clock",  "Horse"};
+
+const std::vector<std::string> START_TIME = {"--time", "51234"};
+
+using Screen = std::vector<uint8_t>;
+
+bool same_region(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
+    if (a.size() != b.size() || a.empty()) return false;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if (a[y * SCREEN_WIDTH + x] != b[y * SCREEN_WIDTH + x]) return false;
+        }
+    }
+    return true;
+}
+
+bool same_right_page(const Screen& a, const Screen& b) {
+    return same_region(a, b, 358, 29, 609, 449);
+}
+
+void white_page() {
+    setfillstyle(WHITE);
+    bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+}
+
+void triplex() {
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+}
+
+// The right pages the description prescribes, drawn with the book's text placement.
+struct ReferencePages {
+    Screen pair[21][2];  // [k][method]: method 0 REPEAT, 1 IMAGE
+    Screen cue[21];
+    Screen recall_left;
+    Screen counting;
+
+    ReferencePages() {
+        run_in_sim("", [this] {
+            for (int k = 1; k <= 20; ++k) {
+                for (int m = 0; m < 2; ++m) {
+                    white_page();
+                    triplex();
+                    setcolor(RED);
+                    text_on_right_page(95, m == 0 ? "REPEAT" : "IMAGE");
+                    setcolor(BLACK);
+                    text_on_right_page(170, FIRSTS[k]);
+                    text_on_right_page(220, SECONDS[k]);
+                    pair[k][m] = screen_now();
+                }
+                white_page();
+                triplex();
+                setcolor(BLACK);
+                rectangle(392, 245, 579, 280);
+                text_on_right_page(170, FIRSTS[k]);
+                text_on_right_page(250, "_");
+                cue[k] = screen_now();
+            }
+            white_page();
+            triplex();
+            setcolor(BLACK);
+            text_on_right_page(150, "GOOD!");
+            text_on_right_page(190, "Now count down from");
+            text_on_right_page(220, "99 until told to stop.");
+            counting = screen_now();
+
+            white_page();
+            const char* lines[] = {
+                "Enter the word that",    "goes with the one on",  "the right.",
+                "Use Backspace to edit.", "Press Enter when done", "or if you can't",
+                "remember the word."};
+            const int ys[] = {100, 130, 160, 210, 240, 270, 300};
+            for (int i = 0; i < 7; ++i) text_on_left_page(ys[i], lines[i]);
+            recall_left = screen_now();
+        });
+    }
+};
+
+const ReferencePages& references() {
+    static ReferencePages pages;
+    return pages;
+}
+
+struct Presented {
+    int pair = 0;
+    int method = -1;  // 0 REPEAT, 1 IMAGE
+};
+
+Presented identify_pair(const Screen& shot) {
+    Presented found;
+    int matches = 0;
+    for (int k = 1; k <= 20; ++k) {
+        for (int m = 0; m < 2; ++m) {
+            if (same_right_page(shot, references().pair[k][m])) {
+                found = {k, m};
+                matches++;
+            }
+        }
+    }
+    return matches == 1 ? found : Presented{};
+}
+
+int identify_cue(const Screen& shot) {
+    int found = 0;
+    for (int k = 1; k <= 20; ++k) {
+        if (same_right_page(shot, references().cue[k])) found = found == 0 ? k : -1;
+    }
+    return found;
+}
+
+// --- scripts ---
+
+std::string two(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+const char* const TO_MEMORY = "idle\nkey Enter\nidle\nshot contents\nkey F3\nidle\n";
+
+// Presentation and counting: from the key that ends the instructions to the first cue, with a
+// shot in the middle of each pair.
+std::string presentation(const std::string& subject) {
+    std::string script = "shot " + subject + "-instructions\nkey Enter\nwait 5000\n";
+    for (int i = 1; i <= 20; ++i) {
+        script += "shot " + subject + "-pair" + two(i) + "\n";
+        if (i < 20) script += "wait 10000\n";
+    }
+    // The program goes idle only when the first cue waits for its answer.
+    return script + "wait 10000\nshot " + subject + "-counting\nidle\n";
+}
+
+std::string recall_shot(const std::string& subject, int i) {
+    return "shot " + subject + "-recall" + two(i) + "\n";
+}
+
+// One answer: the script lines that type it (ended by Enter), whether it is right, and the clicks
+// it sounds before its mark (empty Backspaces, the escape dialog).
+struct Answer {
+    std::string lines;
+    bool correct = false;
+    int clicks = 0;
+};
+
+Answer typed(const std::string& text, bool correct) {
+    return {"type " + text + "\n", correct, 0};
+}
+Answer nothing() {
+    return {"", false, 0};
+}
+
+std::string lower(std::string word) {
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
+}
+std::string upper(std::string word) {
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word;
+}
+
+// The first subject: every way of typing, right for pairs 1..7 and wrong for 8..20.
+Answer mixed_answer(int k) {
+    switch (k) {
+        case 1:  // typing is interrupted by the escape dialog and goes on after Continue
+            return {
+                "type ho\nidle\nshot s1-before-esc\nkey Esc\nidle\nshot s1-escape\nkey F1\n"
+                "idle\nshot s1-continued\ntype use\n",
+                true, 1};
+        case 2:
+            return typed("ROPE", true);
+        case 3:
+            return typed("mOuNtAiN", true);
+        case 4:
+            return typed("Sk ull7", true);
+        case 5:
+            return {"type Flagx\nkey Backspace\n", true, 0};
+        case 6:
+            return {"type Fishxy\nkey Left\nkey Delete\n", true, 0};
+        case 7:
+            return {"key Backspace\ntype party\n", true, 1};
+        case 8:
+            return nothing();
+        case 9:
+            return typed("Waters", false);
+        case 10:
+            return typed("Bab", false);
+        case 11:
+            return typed("Puding", false);
+        case 12:
+            return typed("dresses", false);
+        case 13:
+            return typed("F0x", false);
+        case 14:
+            return typed("firefirefire", false);
+        case 15:
+            return typed("House", false);
+        case 16:
+            return {"type Mone\nkey Backspace 5\n", false, 1};
+        case 17:
+            return typed("Elephants", false);
+        case 18:
+            return {"type Candle\nkey Backspace\n", false, 0};
+        case 19:
+            return typed("Moo", false);
+        default:
+            return typed("Potato1x", false);
+    }
+}
+
+struct Attempt {
+    std::vector<Answer> by_pair;  // index 1..20
+    int interrupted_at = 0;       // recall position (1-based) that Restart Subject ends
+};
+
+Attempt plan(Answer (*answer)(int)) {
+    Attempt attempt;
+    attempt.by_pair.resize(21);
+    for (int k = 1; k <= 20; ++k) attempt.by_pair[k] = answer(k);
+    return attempt;
+}
+
+// One subject as the script types it. recall_order is what the first run saw (empty there:
+// every cue is answered with Enter and photographed).
+std::string subject_script(const std::string& name, const Attempt& attempt,
+                           const std::vector<int>& recall_order, bool discover) {
+    std::string script = presentation(name);
+    int count = attempt.interrupted_at ? attempt.interrupted_at : 20;
+    for (int i = 1; i <= count; ++i) {
+        if (discover) script += recall_shot(name, i);
+        if (i == attempt.interrupted_at) {
+            script += "key Esc\nidle\nshot " + name + "-escape\nkey F2\nidle\n";
+            break;
+        }
+        if (!discover) script += attempt.by_pair[recall_order[i - 1]].lines;
+        script += "key Enter\nidle\n";
+    }
+    return script;
+}
+
+// --- what a run saw ---
+
+struct Seen {
+    int coin = -1;
+    std::vector<int> presented;
+    std::vector<int> methods;
+    std::vector<int> recalled;
+};
+
+Seen read_subject(const std::string& dir, const std::string& name, int recalls) {
+    Seen seen;
+    for (int i = 1; i <= 20; ++i) {
+        Presented p = identify_pair(load_shot(dir, name + "-pair" + two(i)));
+        seen.presented.push_back(p.pair);
+        seen.methods.push_back(p.method);
+    }
+    for (int i = 1; i <= recalls; ++i)
+        seen.recalled.push_back(identify_cue(load_shot(dir, name + "-recall" + two(i))));
+    // Coin 1 makes the odd-numbered pairs REPEAT.
+    for (size_t i = 0; i < seen.presented.size(); ++i) {
+        if (seen.presented[i] == 1) seen.coin = seen.methods[i] == 0 ? 1 : 0;
+    }
+    return seen;
+}
+
+// The probing rule of the description, over the shared generator.
+int probe(bool* shown, bool wanted) {
+    int r = random_next() % 20 + 1;
+    while (shown[r] != wanted) r = r == 20 ? 1 : r + 1;
+    return r;
+}
+
+// The seed (low 16 bits of the start time) whose draws give exactly these subjects: one value
+// discarded at start-up, then for each subject its coin, its presentation and its recall.
+int seed_explaining(const std::vector<Seen>& subjects) {
+    int found = -1;
+    for (int seed = 0; seed < 65536; ++seed) {
+        random_seed(static_cast<uint32_t>(seed));
+        random_next();
+        bool all = true;
+        for (const Seen& subject : subjects) {
+            bool shown[21] = {};
+            if (random_next() % 2 != subject.coin) all = false;
+            for (size_t i = 0; all && i < subject.presented.size(); ++i) {
+                int k = probe(shown, false);
+                shown[k] = true;
+                all = k == subject.presented[i];
+            }
+            for (size_t i = 0; all && i < subject.recalled.size(); ++i) {
+                int k = probe(shown, true);
+                shown[k] = false;
+                all = k == subject.recalled[i];
+            }
+            if (!all) break;
+        }
+        if (all) found = found == -1 ? seed : -2;
+    }
+    return found;
+}
+
+// --- the class ---
+
+// S1 mixed, S2 all right in capitals, S3 nothing, S4 interrupted at the 15th cue after 14 right
+// answers and then right for the even pairs 2..12 only, S5 right for pairs 1..3 only.
+struct ClassPlan {
+    std::vector<std::string> names = {"s1", "s2", "s3", "s4a", "s4", "s5"};
+    std::vector<Attempt> attempts;
+    ClassPlan() {
+        attempts.push_back(plan(mixed_answer));
+        attempts.push_back(plan([](int k) { return typed(upper(SECONDS[k]), true); }));
+        attempts.push_back(plan([](int) { return nothing(); }));
+        Attempt interrupted = plan([](int k) { return typed(lower(SECONDS[k]), true); });
+        interrupted.interrupted_at = 15;
+        attempts.push_back(interrupted);
+        attempts.push_back(plan([](int k) {
+            return k % 2 == 0 && k <= 12 ? typed(SECONDS[k], true) : typed("Zz", false);
+        }));
+        attempts.push_back(
+            plan([](int k) { return k <= 3 ? typed(SECONDS[k], true) : nothing(); }));
+    }
+};
+
+// What follows a finished subject in the menu.
+std::string after_subject(const std::string& name, bool discover, bool last) {
+    std::string script = "shot " + name + "-chart\n";
+    if (!discover && (name == "s1" || last)) {
+        script += "key F3\nidle\nkey F2\nidle\nshot " + name + "-table\nkey Enter\nidle\nshot " +
+                  name + "-after-table\n";
+    }
+    if (last) return script + "key F4\nidle\nkey F1\nidle\nshot contents-after\n";
+    return script + "key F1\nidle\n";
+}
+
+std::string class_script(const ClassPlan& plan, const std::vector<Seen>& seen, bool discover) {
+    std::string script = TO_MEMORY;
+    for (size_t s = 0; s < plan.attempts.size(); ++s) {
+        const Attempt& attempt = plan.attempts[s];
+        std::vector<int> order = discover ? std::vector<int>{} : seen[s].recalled;
+        script += subject_script(plan.names[s], attempt, order, discover);
+        if (attempt.interrupted_at) {
+            script += "shot " + plan.names[s] + "-restarted\n";
+            continue;
+        }
+        script += after_subject(plan.names[s], discover, s + 1 == plan.attempts.size());
+    }
+    return script;
+}
+
+// --- checks on the answered run ---
+
+struct Tone {
+    int64_t start;
+    int hz;
+    int64_t duration;
+};
+
+std::vector<Tone> parse_tones(const std::string& text) {
+    std::vector<Tone> tones;
+    std::istringstream in(text);
+    Tone t;
+    while (in >> t.start >> t.hz >> t.duration) tones.push_back(t);
+    return tones;
+}
+
+// c a click, T the rising tick tone, X the low cross tone, ? anything else.
+std::string tone_letters(const std::vector<Tone>& tones) {
+    std::string letters;
+    for (size_t i = 0; i < tones.size(); ++i) {
+        const Tone& t = tones[i];
+        if (t.hz == 1000 && t.duration == 10) {
+            letters += 'c';
+        } else if (t.hz == 256 && t.duration == 300) {
+            letters += 'X';
+        } else if (t.hz == 500 && i + 10 < tones.size()) {
+            bool rising = true;
+            for (int step = 0; step <= 10; ++step) {
+                rising = rising && tones[i + step].hz == 500 + 50 * step &&
+                         tones[i + step].duration == 20;
+            }
+            letters += rising ? 'T' : '?';
+            if (rising) i += 10;
+        } else {
+            letters += '?';
+        }
+    }
+    return letters;
+}
+
+// The chart the description prescribes for R and I, on cleared pages.
+Screen reference_chart(int repeat_count, int image_count) {
+    Screen screen;
+    run_in_sim("", [&] {
+        white_page();
+        setcolor(BLACK);
+        triplex();
+        text_on_left_page(42, "YOUR RESULTS");
+        setfillstyle(RED);
+        bar3d(45, 100, 65, 130, 5, true);
+        outtextxy(85, 112, "Repeat (max 10)");
+        setfillstyle(GREEN);
+        bar3d(45, 150, 65, 180, 5, true);
+        outtextxy(85, 162, "Image (max 10)");
+        rectangle(370, 120, 600, 430);
+        line(410, 170, 410, 420);
+        line(410, 420, 580, 420);
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        text_on_right_page(130, "Differences in correct");
+        text_on_right_page(150, "replies.");
+        setfillstyle(RED);
+        bar3d(425, 420 - 20 * repeat_count, 475, 420, 5, true);
+        outtextxy(443, 405 - 20 * repeat_count, std::to_string(repeat_count).c_str());
+        setfillstyle(GREEN);
+        bar3d(515, 420 - 20 * image_count, 565, 420, 5, true);
+        outtextxy(536, 405 - 20 * image_count, std::to_string(image_count).c_str());
+        screen = screen_now();
+    });
+    return screen;
+}
+
+// Height in pixels of the filled front of a bar, read up the column from the base axis.
+int filled_height(const Screen& shot, int x, int fill) {
+    int height = 0;
+    for (int y = 419; y >= 0 && shot[y * SCREEN_WIDTH + x] == fill; --y) height++;
+    return height;
+}
+
+void expect_chart(const Screen& shot, int repeat_count, int image_count, const std::string& name) {
+    ASSERT_FALSE(shot.empty()) << name;
+    EXPECT_EQ(filled_height(shot, 450, RED), repeat_count ? 20 * repeat_count - 1 : 0) << name;
+    EXPECT_EQ(filled_height(shot, 540, GREEN), image_count ? 20 * image_count - 1 : 0) << name;
+    Screen expected = reference_chart(repeat_count, image_count);
+    EXPECT_TRUE(same_right_page(shot, expected)) << name;
+    EXPECT_TRUE(same_region(shot, expected, 30, 29, 281, 200)) << name;
+}
+
+// The class table as the description lays it out, for the given (REPEAT, IMAGE) pairs.
+Screen reference_table(const std::vector<std::pair<int, int>>& scores) {
+    Screen screen;
+    run_in_sim("", [&] {
+        draw_results_frame();
+        setcolor(BLACK);
+        triplex();
+        text_centred(20, "MEMORY RESULTS");
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        text_centred(55, "Subject  Repeat  Image              Subject  Repeat  Image");
+        char text[32];
+        for (int row = 0; row < 20; ++row) {
+            std::snprintf(text, sizeof text, "%2d", 2 * row + 1);
+            outtextxy(96, 70 + 20 * row, text);
+            std::snprintf(text, sizeof text, "%2d", 2 * row + 2);
+            outtextxy(386, 70 + 20 * row, text);
+        }
+        for (size_t i = 0; i < scores.size(); ++i) {
+            std::snprintf(text, sizeof text, "%2d     %2d", scores[i].first, scores[i].second);
+            outtextxy(i % 2 == 0 ? 177 : 464, 70 + 20 * static_cast<int>(i / 2), text);
+        }
+        draw_button(305, 430, BUTTON_OK);
+        screen = screen_now();
+    });
+    return screen;
+}
+
+class MemoryClass : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ClassPlan plan;
+        discovery = new SimToolResult(
+            run_sim_tool("memory_discover", class_script(plan, {}, true), {}, START_TIME));
+        for (size_t s = 0; s < plan.attempts.size(); ++s) {
+            int recalls = plan.attempts[s].interrupted_at ? plan.attempts[s].interrupted_at : 20;
+            seen.push_back(read_subject(discovery->dir, plan.names[s], recalls));
+        }
+        answered = new SimToolResult(
+            run_sim_tool("memory_answered", class_script(plan, seen, false), {}, START_TIME));
+    }
+    static void TearDownTestSuite() {
+        delete discovery;
+        delete answered;
+        seen.clear();
+    }
+    static SimToolResult* discovery;
+    static SimToolResult* answered;
+    static std::vector<Seen> seen;
+};
+
+SimToolResult* MemoryClass::discovery = nullptr;
+SimToolResult* MemoryClass::answered = nullptr;
+std::vector<Seen> MemoryClass::seen;
+
+TEST_F(MemoryClass, EveryPairAndCueShowsAsDescribedInOrdersOfTheProbingRule) {
+    ASSERT_EQ(discovery->exit_code, 0);
+    ASSERT_EQ(discovery->status, "0");
+    for (const Seen& subject : seen) {
+        std::vector<int> presented = subject.presented;
+        std::sort(presented.begin(), presented.end());
+        for (int k = 1; k <= 20; ++k) EXPECT_EQ(presented[k - 1], k);
+        for (int k : subject.recalled) EXPECT_GE(k, 1);
+        ASSERT_NE(subject.coin, -1);
+        for (size_t i = 0; i < subject.presented.size(); ++i) {
+            // Coin 1: odd pairs REPEAT; the pairing of method and parity holds for all twenty.
+            bool odd = subject.presented[i] % 2 == 1;
+            EXPECT_EQ(subject.methods[i], odd == (subject.coin == 1) ? 0 : 1);
+        }
+    }
+    // Exactly one start-up seed explains every coin and both orders of all six runs, with
+    // presentation and recall drawn independently and a new coin after the restart.
+    int seed = seed_explaining(seen);
+    EXPECT_GE(seed, 0);
+
+    // The left page is blank while the pairs and the counting are shown, and holds the recall
+    // instructions during the recall.
+    Screen pair = load_shot(discovery->dir, "s1-pair01");
+    Screen counting = load_shot(discovery->dir, "s1-counting");
+    Screen recall = load_shot(discovery->dir, "s1-recall01");
+    EXPECT_TRUE(same_region(pair, references().counting, 30, 29, 281, 449));
+    EXPECT_TRUE(same_right_page(counting, references().counting));
+    EXPECT_TRUE(same_region(counting, references().counting, 30, 29, 281, 449));
+    EXPECT_TRUE(same_region(recall, references().recall_left, 30, 29, 281, 449));
+}
+
+TEST_F(MemoryClass, TonesMarkPairsCountingAndEveryJudgement) {
+    ASSERT_EQ(answered->exit_code, 0);
+    ClassPlan plan;
+    std::vector<Tone> tones = parse_tones(answered->tones);
+    std::string expected;
+    for (size_t s = 0; s < plan.attempts.size(); ++s) {
+        const Attempt& attempt = plan.attempts[s];
+        expected += std::string(22, 'c');  // 20 pairs, GOOD!, STOP COUNTING
+        for (size_t i = 0; i < seen[s].recalled.size(); ++i) {
+            if (static_cast<int>(i) + 1 == attempt.interrupted_at) {
+                expected += 'c';  // the escape dialog
+                break;
+            }
+            const Answer& a = attempt.by_pair[seen[s].recalled[i]];
+            expected += std::string(a.clicks, 'c');
+            expected += a.correct ? 'T' : 'X';
+        }
+    }
+    expected += 'c';  // the end confirmation
+    EXPECT_EQ(tone_letters(tones), expected);
+
+    // Each pair's click starts its ten seconds; the counting lasts thirty.
+    ASSERT_GE(tones.size(), 22u);
+    for (int i = 1; i < 21; ++i) {
+        int64_t gap = tones[i].start - tones[i - 1].start;
+        EXPECT_GE(gap, 10000) << i;
+        EXPECT_LT(gap, 10000 + 100) << i;
+    }
+    int64_t counting = tones[21].start - tones[20].start;
+    EXPECT_GE(counting, 30000);
+    EXPECT_LT(counting, 30000 + 300);
+}
+
+TEST_F(MemoryClass, ChartsShowTheHandWorkedScores) {
+    ASSERT_EQ(answered->exit_code, 0);
+    // Scores by the description: S1 right for pairs 1..7, S2 all, S3 none, S4 the even pairs
+    // 2..12, S5 pairs 1..3; coin 1 makes the odd pairs REPEAT.
+    int c1 = seen[0].coin, c4 = seen[4].coin, c5 = seen[5].coin;
+    expect_chart(load_shot(answered->dir, "s1-chart"), c1 ? 4 : 3, c1 ? 3 : 4, "s1");
+    expect_chart(load_shot(answered->dir, "s2-chart"), 10, 10, "s2");
+    expect_chart(load_shot(answered->dir, "s3-chart"), 0, 0, "s3");
+    expect_chart(load_shot(answered->dir, "s4-chart"), c4 ? 0 : 6, c4 ? 6 : 0, "s4");
+    expect_chart(load_shot(answered->dir, "s5-chart"), c5 ? 2 : 1, c5 ? 1 : 2, "s5");
+}
+
+TEST_F(MemoryClass, ClassTableListsZerosAndSkipsTheInterruptedRun) {
+    ASSERT_EQ(answered->exit_code, 0);
+    int c1 = seen[0].coin, c4 = seen[4].coin, c5 = seen[5].coin;
+    std::pair<int, int> s1 = c1 ? std::pair{4, 3} : std::pair{3, 4};
+    Screen first = load_shot(answered->dir, "s1-table");
+    EXPECT_TRUE(first == reference_table({s1}));
+
+    Screen last = load_shot(answered->dir, "s5-table");
+    EXPECT_TRUE(last == reference_table({s1,
+                                         {10, 10},
+                                         {0, 0},
+                                         c4 ? std::pair{0, 6} : std::pair{6, 0},
+                                         c5 ? std::pair{2, 1} : std::pair{1, 2}}));
+
+    // Closing the table gives back the chart and menu exactly.
+    EXPECT_EQ(load_shot(answered->dir, "s1-after-table"), load_shot(answered->dir, "s1-chart"));
+    EXPECT_EQ(load_shot(answered->dir, "s5-after-table"), load_shot(answered->dir, "s5-chart"));
+}
+
+TEST_F(MemoryClass, PrintedReportsByteForByte) {
+    ASSERT_EQ(answered->exit_code, 0);
+    int c1 = seen[0].coin, c4 = seen[4].coin, c5 = seen[5].coin;
+    const std::string head = std::string(27, ' ') + "MEMORY RESULTS\n\r\n\r" +
+                             std::string(10, ' ') + " Subject  Repeat  Image\n\r\n\r";
+    const std::string s1 = c1 ? "        #1        4      3" : "        #1        3      4";
+    const std::string s2 = "               #2       10     10";
+    const std::string s3 = "        #3        0      0";
+    const std::string s4 =
+        c4 ? "               #4        0      6" : "               #4        6      0";
+    const std::string s5 = c5 ? "        #5        2      1" : "        #5        1      2";
+    const std::string expected = head + s1 + "\n\r\n\r" + "\f" +  //
+                                 head + s1 + s2 + "\n\r\n\r" + s3 + s4 + "\n\r\n\r" + s5 +
+                                 "\n\r\n\r" + "\f";
+    EXPECT_EQ(std::string(answered->printer.begin(), answered->printer.end()), expected);
+}
+
+TEST_F(MemoryClass, EscapeContinuesTypingAndRestartBeginsAtTheInstructions) {
+    ASSERT_EQ(answered->exit_code, 0);
+    const std::string& dir = answered->dir;
+    Screen before = load_shot(dir, "s1-before-esc");
+    Screen dialog = load_shot(dir, "s1-escape");
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(before, dialog);
+    EXPECT_EQ(dialog[(210) * SCREEN_WIDTH + 210], RED);
+    EXPECT_EQ(load_shot(dir, "s1-continued"), before);
+
+    // Restart Subject from the 15th cue: the instructions again, exactly as the first time.
+    EXPECT_EQ(load_shot(dir, "s4a-restarted"), load_shot(dir, "s1-instructions"));
+    EXPECT_EQ(load_shot(dir, "s4-instructions"), load_shot(dir, "s1-instructions"));
+    // End Experiment after the last subject's confirmation: back to the CONTENTS.
+    EXPECT_EQ(load_shot(dir, "contents-after"), load_shot(dir, "contents"));
+}
+
+// Esc during a pair: Continue leaves the pair exactly as it was, End Experiment goes straight
+// back to the CONTENTS; End Experiment during the counting does the same.
+TEST(MemoryEscape, EndExperimentFromAPairAndFromTheCounting) {
+    std::string script = TO_MEMORY;
+    script +=
+        "key Enter\nwait 3000\nshot pair\nkey Esc\nidle\nshot dialog\nkey F1\n"
+        "wait 50\nshot continued\nkey Esc\nidle\nkey F3\nidle\nshot back1\n";
+    script +=
+        "key F3\nidle\nkey Enter\nwait 215000\nshot counting\nkey Esc\nidle\nkey F3\nidle\n"
+        "shot back2\nwait 20000\n";
+    SimToolResult run = run_sim_tool("memory_escape_end", script, {}, START_TIME);
+    ASSERT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.status, "running");
+    Screen pair = load_shot(run.dir, "pair");
+    ASSERT_FALSE(pair.empty());
+    EXPECT_NE(load_shot(run.dir, "dialog"), pair);
+    EXPECT_EQ(load_shot(run.dir, "continued"), pair);
+    EXPECT_EQ(load_shot(run.dir, "back1"), load_shot(run.dir, "contents"));
+    EXPECT_TRUE(same_right_page(load_shot(run.dir, "counting"), references().counting));
+    EXPECT_EQ(load_shot(run.dir, "back2"), load_shot(run.dir, "contents"));
+    // The first pair's click and two dialogs; then twenty pairs, GOOD! and the dialog: no STOP
+    // COUNTING, no further pair.
+    EXPECT_EQ(tone_letters(parse_tones(run.tones)), std::string(3 + 22, 'c'));
+}
+
+}  // namespace
