@@ -1,7 +1,7 @@
 # Installs the Debian packages the build and the tests need; sourced by ./run and ./test.
 # As root it runs apt-get; otherwise it prints the one command that would.
 QUORVANE_PACKAGES="cmake g++ make pkg-config libsdl2-dev libcups2-dev libpng-dev libgtest-dev \
-hershey-fonts-data console-setup-linux xvfb xdotool cups cups-client"
+hershey-fonts-data console-setup-linux xvfb xdotool cups cups-client libx11-dev"
 
 quorvane_install_packages() {
     local missing=()

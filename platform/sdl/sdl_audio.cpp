@@ -47,6 +47,7 @@ void fill(void*, Uint8* stream, int length) {
 void sdl_audio_open() {
     if (speaker.tried) return;
     speaker.tried = true;
+    sdl_quit_at_exit();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec wanted;
     SDL_zero(wanted);

@@ -331,6 +331,7 @@ int backend_open_display(const uint8_t* framebuffer) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    sdl_quit_at_exit();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return GR_NOT_DETECTED;
     display = Display{};
     display.framebuffer = framebuffer;

@@ -6,3 +6,6 @@ void sdl_audio_open();
 
 // Gives the window's event queue a turn without taking events out of it.
 void sdl_pump_while_waiting();
+
+// SDL is shut down when the process ends, whichever of its parts were started.
+void sdl_quit_at_exit();

@@ -1,5 +1,8 @@
 // Clocks, console and printer for the real program.
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -19,6 +22,12 @@ constexpr auto PLAIN_SLEEP_LIMIT = std::chrono::milliseconds(2);
 constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(20);
 
 }  // namespace
+
+void sdl_quit_at_exit() {
+    static bool registered = false;
+    if (!registered) std::atexit(SDL_Quit);
+    registered = true;
+}
 
 TimePoint backend_now() {
     return SteadyClock::now();
@@ -61,3 +70,10 @@ PrinterLine backend_printer_status() {
 bool backend_printer_send(uint8_t byte) {
     return transport_send(byte);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The system's graphics and message-bus libraries keep memory to the end, some of it in modules
+// unloaded before the leak check, which no suppression can name; the leak check of our own code
+// runs on the headless backend.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+#endif

@@ -1,0 +1,135 @@
+// What the SDL backend costs: a present of the 640 x 480 screen (conversion, upload, scaled
+// draw), the precision of its waits, and how soon the speaker follows a switch.
+// Run it under tools/with-xvfb; with SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE=FILE it also
+// measures the speaker (from the samples written to FILE).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+double micros(SteadyClock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+void report(const char* name, std::vector<double>& values, const char* unit) {
+    std::sort(values.begin(), values.end());
+    double sum = 0;
+    for (double v : values) sum += v;
+    auto at = [&](double q) { return values[static_cast<size_t>(q * (values.size() - 1))]; };
+    std::printf("%-36s mean %8.1f  median %8.1f  p99 %8.1f  max %8.1f %s\n", name,
+                sum / values.size(), at(0.5), at(0.99), values.back(), unit);
+}
+
+void drain_events() {
+    BackendEvent event;
+    while (backend_poll_event(event)) {
+    }
+}
+
+void bench_presents(std::vector<uint8_t>& pixels) {
+    std::vector<double> costs;
+    for (int i = 0; i < 300; ++i) {
+        pixels[static_cast<size_t>(i) * 640 + i] = static_cast<uint8_t>(i % 16);
+        FrameToShow frame;
+        frame.pixels = pixels.data();
+        frame.pointer_visible = i % 2 == 0;
+        frame.pointer_x = i;
+        frame.pointer_y = i;
+        TimePoint start = SteadyClock::now();
+        TimePoint shown = backend_present(frame);
+        costs.push_back(micros(shown - start));
+        drain_events();
+        std::this_thread::sleep_for(5ms);
+    }
+    report("present", costs, "us");
+}
+
+void bench_waits() {
+    for (auto duration : {1ms, 3ms, 10ms}) {
+        std::vector<double> late;
+        for (int i = 0; i < 300; ++i) {
+            TimePoint deadline = backend_now() + duration;
+            backend_sleep_until(deadline);
+            late.push_back(micros(backend_now() - deadline));
+        }
+        char name[64];
+        std::snprintf(name, sizeof name, "sleep_until %lld ms, lateness",
+                      static_cast<long long>(duration.count()));
+        report(name, late, "us");
+    }
+}
+
+std::vector<int16_t> samples_in(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                          static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+    }
+    return samples;
+}
+
+// The disk driver writes samples as a sound card would play them; the samples written between
+// the switch and the first sound are the switch's delay.
+void bench_speaker(const char* path) {
+    std::vector<double> delays;
+    std::vector<double> lengths;
+    for (int i = 0; i < 30; ++i) {
+        backend_speaker(0);
+        std::this_thread::sleep_for(60ms);
+        size_t at_switch = samples_in(path).size();
+        backend_speaker(1000);
+        std::this_thread::sleep_for(10ms);
+        backend_speaker(0);
+        std::this_thread::sleep_for(60ms);
+        std::vector<int16_t> samples = samples_in(path);
+        size_t first = at_switch;
+        while (first < samples.size() && samples[first] == 0) ++first;
+        size_t last = first;
+        while (last < samples.size() && samples[last] != 0) ++last;
+        if (first >= samples.size()) continue;
+        delays.push_back((first - at_switch) * 1000.0 / 48000);
+        lengths.push_back((last - first) * 1000.0 / 48000);
+    }
+    if (delays.empty()) {
+        std::printf("speaker: no sound reached %s\n", path);
+        return;
+    }
+    report("speaker on -> first sample written", delays, "ms");
+    report("10 ms tone, length as played", lengths, "ms");
+}
+
+}  // namespace
+
+int main() {
+    std::vector<uint8_t> pixels(640 * 480, 1);
+    int result = backend_open_display(pixels.data());
+    if (result != 0) {
+        std::fprintf(stderr, "sdl_backend_bench: the display did not open (%d)\n", result);
+        return 1;
+    }
+    for (int i = 0; i < 20; ++i) {
+        drain_events();
+        std::this_thread::sleep_for(10ms);
+    }
+    bench_presents(pixels);
+    bench_waits();
+    const char* audio_file = std::getenv("SDL_DISKAUDIOFILE");
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (audio_file && driver && std::string(driver) == "disk") bench_speaker(audio_file);
+    backend_close_display();
+    return 0;
+}

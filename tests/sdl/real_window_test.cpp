@@ -1,0 +1,298 @@
+// The real program in a real window, driven like a user drives it, against the headless run of
+// the same key presses: every screen must be the same picture, pixel for pixel.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/sdl/x_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int W = 640;
+constexpr int H = 480;
+constexpr int POINTER_W = 12;
+constexpr int POINTER_H = 17;
+
+std::string read_text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string make_dir(const std::string& name) {
+    std::string dir = "/tmp/quorvane-real-window-" + std::to_string(getpid()) + "-" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The headless run of a script: its shots and the status it ended with.
+struct SimRun {
+    std::string dir;
+    std::string status;
+    RgbImage shot(const std::string& name) const { return read_png(dir + "/" + name + ".png"); }
+};
+
+SimRun run_sim(const std::string& name, const std::string& script) {
+    SimRun run;
+    run.dir = make_dir("sim-" + name);
+    std::ofstream(run.dir + "/script.txt") << script;
+    pid_t child = fork();
+    if (child == 0) {
+        std::string script_path = run.dir + "/script.txt";
+        execl(QUORVANE_SIM_PATH, QUORVANE_SIM_PATH, script_path.c_str(), run.dir.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = read_text(run.dir + "/status.txt");
+    while (!run.status.empty() && run.status.back() == '\n') run.status.pop_back();
+    return run;
+}
+
+// The real program as a child process, in a folder of its own, its output to a file.
+struct Program {
+    pid_t pid = -1;
+    std::string dir;
+    int exit_status = -1;
+
+    void start(const std::string& name, bool with_display = true) {
+        dir = make_dir("program-" + name);
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            unsetenv("SDL_AUDIODRIVER");
+            unsetenv("SDL_DISKAUDIOFILE");
+            if (!with_display) {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                unsetenv("SDL_VIDEODRIVER");
+            }
+            execl(QUORVANE_PROGRAM_PATH, QUORVANE_PROGRAM_PATH, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    // The exit status, or -1 when it is still running at the timeout (or died by a signal).
+    int wait_exit(std::chrono::milliseconds timeout) {
+        auto give_up = Clock::now() + timeout;
+        while (pid > 0) {
+            int status = 0;
+            pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                pid = -1;
+                exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if (Clock::now() > give_up) return -1;
+            std::this_thread::sleep_for(20ms);
+        }
+        return exit_status;
+    }
+
+    std::string output() const { return read_text(dir + "/stdout.txt"); }
+
+    ~Program() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Where the 640 x 480 picture lies on the 1280 x 1024 screen.
+struct Layout {
+    int left, top, scale;
+    bool fullscreen;
+};
+constexpr Layout FULL_SCREEN = {0, 32, 2, true};   // 1280 x 960 between black bars
+constexpr Layout WINDOWED = {320, 272, 1, false};  // a 640 x 480 window, centred
+
+struct Point {
+    int x, y;
+};
+
+bool in_pointer_box(const std::optional<Point>& pointer, int x, int y) {
+    return pointer && x >= pointer->x && x < pointer->x + POINTER_W && y >= pointer->y &&
+           y < pointer->y + POINTER_H;
+}
+
+// A row that scrolls (rotates) on the real screen matches the headless shot when it is the
+// shot's row turned by some number of pixels.
+bool is_rotation(const std::vector<uint32_t>& row, const RgbImage& shot, int y) {
+    for (int shift = 1; shift < W; ++shift) {
+        bool same = true;
+        for (int x = 0; x < W && same; ++x) same = row[x] == shot.at((x + shift) % W, y);
+        if (same) return true;
+    }
+    return false;
+}
+
+// Picture pixels that differ between the screen and the shot, outside the pointer's box. Every
+// screen pixel of a picture pixel must agree, and full screen keeps its bars black.
+int count_mismatches(const RgbImage& screen, const Layout& layout, const RgbImage& shot,
+                     const std::optional<Point>& pointer) {
+    if (screen.width != 1280 || screen.height != 1024 || shot.width != W || shot.height != H) {
+        return W * H;
+    }
+    int mismatches = 0;
+    if (layout.fullscreen) {
+        for (int y = 0; y < 1024; ++y) {
+            if (y >= layout.top && y < layout.top + H * layout.scale) continue;
+            for (int x = 0; x < 1280; ++x) mismatches += screen.at(x, y) != 0;
+        }
+    }
+    std::vector<uint32_t> row(W);
+    for (int y = 0; y < H; ++y) {
+        int row_mismatches = 0;
+        bool row_has_pointer = false;
+        for (int x = 0; x < W; ++x) {
+            int sx = layout.left + x * layout.scale;
+            int sy = layout.top + y * layout.scale;
+            row[x] = screen.at(sx, sy);
+            bool uniform = true;
+            for (int dy = 0; dy < layout.scale; ++dy) {
+                for (int dx = 0; dx < layout.scale; ++dx)
+                    uniform &= screen.at(sx + dx, sy + dy) == row[x];
+            }
+            if (in_pointer_box(pointer, x, y)) {
+                row_has_pointer = true;
+                continue;
+            }
+            row_mismatches += !uniform || row[x] != shot.at(x, y);
+        }
+        if (row_mismatches > 0 && !row_has_pointer && is_rotation(row, shot, y)) row_mismatches = 0;
+        mismatches += row_mismatches;
+    }
+    return mismatches;
+}
+
+// Captures until the screen shows the shot, or the time is up; the last count of mismatches.
+int wait_for_screen(const RgbImage& shot, const Layout& layout, const std::optional<Point>& pointer,
+                    const std::string& keep_as, std::chrono::milliseconds timeout = 20000ms) {
+    auto give_up = Clock::now() + timeout;
+    RgbImage screen = capture_screen();
+    int mismatches = count_mismatches(screen, layout, shot, pointer);
+    while (mismatches != 0 && Clock::now() < give_up) {
+        std::this_thread::sleep_for(100ms);
+        screen = capture_screen();
+        mismatches = count_mismatches(screen, layout, shot, pointer);
+    }
+    if (mismatches != 0) write_png(keep_as, screen);
+    return mismatches;
+}
+
+// Whether anything is drawn in the pointer's box over the shot.
+bool pointer_drawn(const Layout& layout, const RgbImage& shot, Point at) {
+    RgbImage screen = capture_screen();
+    if (screen.width != 1280) return false;
+    for (int y = at.y; y < std::min(H, at.y + POINTER_H); ++y) {
+        for (int x = at.x; x < std::min(W, at.x + POINTER_W); ++x) {
+            uint32_t seen =
+                screen.at(layout.left + x * layout.scale, layout.top + y * layout.scale);
+            if (seen != shot.at(x, y)) return true;
+        }
+    }
+    return false;
+}
+
+class RealWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tools/with-xvfb";
+        // The pointer rests at the screen's centre: picture pixel 320,240.
+        ASSERT_TRUE(xdotool("mousemove 640 512"));
+    }
+};
+
+constexpr Point CENTRE = {320, 240};
+
+// The same keys for both runs: a key on the first screen, then F9 (which ends the program on the
+// contents page) if the program is still running.
+const char* const SCRIPT = "shot first\nkey Space\nidle\nshot second\nkey F9\nidle\n";
+
+TEST_F(RealWindow, ScreensMatchTheHeadlessRunKeyByKeyAndTheProgramEndsWithItsStatus) {
+    SimRun sim = run_sim("screens", SCRIPT);
+    RgbImage first = sim.shot("first");
+    ASSERT_EQ(first.width, W) << "the headless run made no first screen";
+    RgbImage second = sim.shot("second");
+    bool has_second = second.width == W;
+
+    Program program;
+    program.start("screens");
+    EXPECT_EQ(wait_for_screen(first, FULL_SCREEN, CENTRE, program.dir + "/first.png"), 0);
+    ASSERT_TRUE(xdotool("key space"));
+    if (has_second) {
+        EXPECT_EQ(wait_for_screen(second, FULL_SCREEN, CENTRE, program.dir + "/second.png"), 0);
+        // The pointer moves over the picture without ever entering it: its old place shows the
+        // picture again, and only its new place differs.
+        if (pointer_drawn(FULL_SCREEN, second, CENTRE)) {
+            ASSERT_TRUE(xdotool("mousemove 101 133"));
+            Point moved = {50, 50};
+            EXPECT_EQ(wait_for_screen(second, FULL_SCREEN, moved, program.dir + "/moved.png"), 0);
+            EXPECT_TRUE(pointer_drawn(FULL_SCREEN, second, moved));
+            ASSERT_TRUE(xdotool("mousemove 640 512"));
+            EXPECT_EQ(wait_for_screen(second, FULL_SCREEN, CENTRE, program.dir + "/back.png"), 0);
+        }
+        ASSERT_TRUE(xdotool("key F9"));
+    }
+    EXPECT_EQ(program.wait_exit(10000ms), std::atoi(sim.status.c_str()));
+    EXPECT_NE(sim.status, "running");
+}
+
+TEST_F(RealWindow, AltEnterSwitchesBetweenFullScreenAndAWindow) {
+    SimRun sim = run_sim("toggle", "shot first\n");
+    RgbImage first = sim.shot("first");
+    ASSERT_EQ(first.width, W);
+
+    Program program;
+    program.start("toggle");
+    ASSERT_EQ(wait_for_screen(first, FULL_SCREEN, CENTRE, program.dir + "/first.png"), 0);
+    ASSERT_TRUE(xdotool("key alt+Return"));
+    EXPECT_EQ(wait_for_screen(first, WINDOWED, CENTRE, program.dir + "/windowed.png"), 0);
+    ASSERT_TRUE(xdotool("key alt+Return"));
+    EXPECT_EQ(wait_for_screen(first, FULL_SCREEN, CENTRE, program.dir + "/again.png"), 0);
+    // Alt+Enter reached the program as no key: the first screen is still there.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(count_mismatches(capture_screen(), FULL_SCREEN, first, CENTRE), 0);
+    EXPECT_EQ(program.wait_exit(0ms), -1) << "the program ended on Alt+Enter";
+}
+
+TEST_F(RealWindow, ClosingTheWindowEndsTheProgramAtOnceWithStatusZero) {
+    SimRun sim = run_sim("close", "shot first\n");
+    RgbImage first = sim.shot("first");
+    ASSERT_EQ(first.width, W);
+
+    Program program;
+    program.start("close");
+    ASSERT_EQ(wait_for_screen(first, FULL_SCREEN, CENTRE, program.dir + "/first.png"), 0);
+    ASSERT_TRUE(request_window_close("Quorvane"));
+    EXPECT_EQ(program.wait_exit(5000ms), 0);
+    EXPECT_FALSE(window_exists("Quorvane"));
+}
+
+TEST_F(RealWindow, WithoutADisplayTheProgramCannotDetectTheGraphicsCard) {
+    Program program;
+    program.start("no-display", false);
+    EXPECT_EQ(program.wait_exit(20000ms), 0);
+    EXPECT_EQ(program.output(), "Cannot detect graphics card\n\r");
+}
+
+}  // namespace
