@@ -1,5 +1,6 @@
 #include "experiments/popout/popout_results.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -94,8 +95,9 @@ void format_time_row(const int16_t* values, char* row) {
         length += std::snprintf(joined + length, sizeof joined - static_cast<size_t>(length),
                                 "%3d  ", static_cast<int>(values[j]));
     }
-    joined[length - 1] = '\0';
-    std::snprintf(row, TIME_ROW_SIZE, "%s", joined);
+    size_t kept = std::min(static_cast<size_t>(length - 1), static_cast<size_t>(TIME_ROW_SIZE - 1));
+    std::memcpy(row, joined, kept);
+    row[kept] = '\0';
 }
 
 void format_set_size_row(char* row) {

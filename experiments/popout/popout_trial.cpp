@@ -14,9 +14,10 @@ namespace {
 constexpr int FOREPERIOD_STEP_MS = 100;
 
 // Keys pressed before the display are thrown away so they never answer it. False when the
-// escape dialog ended the trial.
+// escape dialog ended the trial. The looks are made in passing: the program is busy timing
+// the foreperiod, not waiting for the user.
 bool throw_away_early_keys() {
-    while (key_waiting()) {
+    while (key_waiting_in_passing()) {
         uint16_t code = read_key();
         if (char_code(code) == KEY_ESC_CHAR && escape_dialog() != Continue) return false;
     }
@@ -37,6 +38,13 @@ bool get_ready() {
     return true;
 }
 
+void wait_release_in_passing() {
+    if (mouse_button_count == 0) return;
+    int x = 0, y = 0;
+    while (mouse_driver_state_in_passing(x, y) != 0) {
+    }
+}
+
 }  // namespace
 
 bool judge_response(int c, int response) {
@@ -48,7 +56,7 @@ SearchTrialResult run_search_trial(SearchTask task, int c) {
     SearchTrialResult result{0, 0};
     mouse_hide();
     if (!get_ready()) return result;
-    wait_mouse_release();
+    wait_release_in_passing();
     clear_right_page();
     draw_search_display(task, c);
 
