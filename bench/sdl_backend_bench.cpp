@@ -82,33 +82,30 @@ std::vector<int16_t> samples_in(const char* path) {
     return samples;
 }
 
-// The disk driver writes samples as a sound card would play them; the samples written between
-// the switch and the first sound are the switch's delay.
+// The disk driver writes samples as a sound card would play them (through a buffered file, so
+// the moment of a switch cannot be read from the file's growth): a tone lasts whole buffers.
 void bench_speaker(const char* path) {
-    std::vector<double> delays;
     std::vector<double> lengths;
     for (int i = 0; i < 30; ++i) {
         backend_speaker(0);
-        std::this_thread::sleep_for(60ms);
-        size_t at_switch = samples_in(path).size();
+        std::this_thread::sleep_for(150ms);
+        size_t from = samples_in(path).size();
         backend_speaker(1000);
         std::this_thread::sleep_for(10ms);
         backend_speaker(0);
         std::this_thread::sleep_for(60ms);
         std::vector<int16_t> samples = samples_in(path);
-        size_t first = at_switch;
+        size_t first = from;
         while (first < samples.size() && samples[first] == 0) ++first;
         size_t last = first;
         while (last < samples.size() && samples[last] != 0) ++last;
         if (first >= samples.size()) continue;
-        delays.push_back((first - at_switch) * 1000.0 / 48000);
         lengths.push_back((last - first) * 1000.0 / 48000);
     }
-    if (delays.empty()) {
+    if (lengths.empty()) {
         std::printf("speaker: no sound reached %s\n", path);
         return;
     }
-    report("speaker on -> first sample written", delays, "ms");
     report("10 ms tone, length as played", lengths, "ms");
 }
 
