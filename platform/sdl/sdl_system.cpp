@@ -33,6 +33,8 @@ TimePoint backend_now() {
     return SteadyClock::now();
 }
 
+void backend_note_clock_read() {}
+
 void backend_sleep_until(TimePoint deadline) {
     TimePoint now = SteadyClock::now();
     if (deadline - now <= PLAIN_SLEEP_LIMIT) {
@@ -75,5 +77,7 @@ bool backend_printer_send(uint8_t byte) {
 // The system's graphics and message-bus libraries keep memory to the end, some of it in modules
 // unloaded before the leak check, which no suppression can name; the leak check of our own code
 // runs on the headless backend.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
 #endif
