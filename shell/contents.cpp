@@ -1,6 +1,7 @@
 #include "shell/contents.h"
 
 #include "experiments/memory/memory.h"
+#include "experiments/popout/popout.h"
 #include "platform/graphics.h"
 #include "shell/book.h"
 #include "shell/title.h"
@@ -9,7 +10,8 @@
 
 const ContentsEntry experiment_table[CONTENTS_ENTRIES] = {
     {nullptr, {388, 80, 0}, "Muller-Lyer"}, {nullptr, {388, 120, 0}, "Poggendorff"},
-    {run_memory_experiment, {388, 160, 0}, "Memory"}, {nullptr, {388, 200, 0}, "Pop-out"},
+    {run_memory_experiment, {388, 160, 0}, "Memory"},
+    {run_popout_experiment, {388, 200, 0}, "Pop-out"},
     {nullptr, {388, 240, 0}, "BSRI"},       {nullptr, {388, 280, 0}, "Body Language"},
     {nullptr, {388, 320, 0}, "Estimation"}, {nullptr, {388, 360, 0}, "Stereotypes"},
     {nullptr, {388, 400, 0}, "Quit"},
