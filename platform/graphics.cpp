@@ -9,6 +9,8 @@
 // - fillpoly fills by the even-odd rule, sampling each row at the pixel centres, then outlines the
 //   closed polygon in the drawing colour, so the outline pixels always belong to it.
 // - bar3d's depth goes exactly depth pixels right and depth pixels up.
+// - Text height is the rows the font's tallest glyph can cover, so lines that far apart never
+//   touch.
 // - Vertical text is the horizontal text turned 90 degrees counter-clockwise: it runs upwards
 //   from row y, the glyphs' tops at the left, in the columns x - height + 1 .. x.
 #include "platform/graphics.h"
@@ -215,7 +217,8 @@ int text_height() {
     if (state.font == TRIPLEX_FONT) {
         Scale scale = stroke_scale();
         return static_cast<int>(
-            round_div((STROKE_BOTTOM - STROKE_TOP) * scale.multiply_y, scale.divide_y));
+                   round_div((STROKE_BOTTOM - STROKE_TOP) * scale.multiply_y, scale.divide_y)) +
+               1;
     }
     return 8 * bitmap_scale();
 }
@@ -533,9 +536,12 @@ void outtextxy(int x, int y, const char* text) {
     int64_t length = textwidth(text);
     int64_t height = text_height();
     TextFrame frame{x, y, state.direction == VERT_DIR, height};
-    if (frame.vertical) {
-        if (box_off_screen(x - height + 1, y - length - height, x + height, y + height)) return;
-    } else if (box_off_screen(x - height, y - height, x + length + height, y + 2 * height)) {
+    // The ink lies within the text's box; stroked glyphs may round one pixel past it.
+    int64_t slack = state.font == TRIPLEX_FONT ? 1 : 0;
+    int64_t x1, y1, x2, y2;
+    frame_point(frame, -slack, 0, x1, y1);
+    frame_point(frame, length - 1 + slack, height - 1, x2, y2);
+    if (box_off_screen(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) {
         return;
     }
     ++generation;

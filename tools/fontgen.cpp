@@ -4,6 +4,7 @@
 // glyph number (5 columns), the number of coordinate pairs (3 columns, the margins included),
 // then the pairs as letters offset from 'R', " R" lifting the pen. The bitmap font's glyphs are
 // mapped to characters through its Unicode table, never by position.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -32,6 +33,19 @@ bool read_file(const char* path, std::string& out) {
     return true;
 }
 
+// A glyph whose margins leave less room than its strokes take (the triplex 'J' has both margins
+// at the same place) gets a right margin as far from its strokes as its left one.
+void repair_advance(Glyph& glyph) {
+    int min_x = 127, max_x = -127;
+    for (size_t i = 0; i + 1 < glyph.points.size(); i += 2) {
+        if (glyph.points[i] == -128) continue;
+        min_x = std::min(min_x, glyph.points[i]);
+        max_x = std::max(max_x, glyph.points[i]);
+    }
+    if (min_x > max_x || glyph.right - glyph.left >= max_x - min_x) return;
+    glyph.right = max_x + std::max(0, min_x - glyph.left);
+}
+
 bool parse_hershey(const std::string& text, std::vector<Glyph>& glyphs) {
     std::istringstream in(text);
     std::string line;
@@ -58,6 +72,7 @@ bool parse_hershey(const std::string& text, std::vector<Glyph>& glyphs) {
             glyph.points.push_back(x);
             glyph.points.push_back(y);
         }
+        repair_advance(glyph);
         glyphs.push_back(glyph);
     }
     if (glyphs.size() < 95) return fail("fewer than 95 stroked glyphs");
