@@ -1,0 +1,775 @@
+// The Pop-out experiment's parts: display shapes and clash rules, the judgement, the block
+// logic, the trial's timing and feedback, and the results formats, chart and report.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "experiments/popout/popout_display.h"
+#include "experiments/popout/popout_procedure.h"
+#include "experiments/popout/popout_results.h"
+#include "experiments/popout/popout_trial.h"
+#include "platform/devices.h"
+#include "platform/graphics.h"
+#include "platform/random.h"
+#include "platform/sim/sim.h"
+#include "shell/book.h"
+#include "tests/sim_harness.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+namespace {
+
+// --- the description's tables, written out here independently of the code ---
+
+struct Box {
+    int x_low, x_high, y_low, y_high;
+};
+constexpr Box LINE_RANGE[4] = {
+    {378, 589, 69, 379}, {378, 559, 69, 409}, {399, 589, 69, 388}, {378, 568, 69, 388}};
+constexpr Box ARC_RANGE = {387, 580, 78, 401};
+// [placed][candidate]: dx range, dy range
+constexpr Box LINES_CLASH[4][4] = {
+    {{-32, 2, -32, 32}, {-32, 2, -2, 32}, {-2, 32, -32, 32}, {-32, 2, -32, 32}},
+    {{-2, 32, -32, 2}, {-32, 32, -2, 2}, {-2, 62, -32, 2}, {-32, 32, -32, 2}},
+    {{-32, 2, -32, 32}, {-62, 2, -2, 32}, {-32, 32, -32, 32}, {-62, 32, -32, 32}},
+    {{-2, 32, -32, 32}, {-32, 32, -2, 32}, {-2, 62, -32, 32}, {-32, 32, -32, 32}},
+};
+constexpr Box TARGET_ARC_CLASH[4] = {
+    {-11, 11, -11, 41}, {-11, 41, -11, 11}, {-41, 11, -11, 41}, {-11, 41, -11, 41}};
+constexpr Box ARCS_CLASH = {-26, 32, -32, 32};
+constexpr Box TARGET_LINE_CLASH[4] = {
+    {-11, 11, -41, 11}, {-41, 11, -11, 11}, {-11, 41, -41, 11}, {-41, 11, -41, 11}};
+
+bool inside(const Box& box, int a, int b) {
+    return a >= box.x_low && a <= box.x_high && b >= box.y_low && b <= box.y_high;
+}
+
+int table_length_lines() {
+    int n = 0;
+    while (n < ITEM_TABLE_SIZE && line_items[n].x != 0) ++n;
+    return n;
+}
+
+int table_length_arcs() {
+    int n = 0;
+    while (n < ITEM_TABLE_SIZE && arc_items[n].x != 0) ++n;
+    return n;
+}
+
+int pixel_at(int x, int y) {
+    return getpixel(x, y);
+}
+
+std::vector<std::pair<int, int>> black_pixels_in(int x0, int y0, int x1, int y1) {
+    std::vector<std::pair<int, int>> found;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            if (pixel_at(x, y) == BLACK) found.push_back({x, y});
+        }
+    }
+    return found;
+}
+
+// Line end points of the description, by kind and form.
+struct Ends {
+    int x1, y1, x2, y2;
+};
+Ends line_ends(int kind, int x, int y, bool long_form) {
+    int l = long_form ? 30 : 24;
+    int d = long_form ? 21 : 17;
+    switch (kind) {
+        case 0:
+            return {x + 2, y, x - 1, y + l};
+        case 1:
+            return {x, y + 2, x + l, y - 1};
+        case 2:
+            return {x + 2, y, x - d - 1, y + d};
+        default:
+            return {x + 2, y, x + d - 1, y + d};
+    }
+}
+
+// --- shapes ---
+
+TEST(PopoutShapes, LineItemsRunBetweenTheirEndPoints) {
+    ASSERT_TRUE(run_in_sim("", [] {
+        for (int kind = 0; kind < 4; ++kind) {
+            for (bool long_form : {false, true}) {
+                clear_right_page();
+                draw_line_item(static_cast<LineKind>(kind), 480, 200, long_form);
+                Ends e = line_ends(kind, 480, 200, long_form);
+                auto ink = black_pixels_in(358, 29, 609, 449);
+                SCOPED_TRACE("kind " + std::to_string(kind) + (long_form ? " long" : " short"));
+                EXPECT_EQ(pixel_at(e.x1, e.y1), BLACK);
+                EXPECT_EQ(pixel_at(e.x2, e.y2), BLACK);
+                int steps = std::max(std::abs(e.x2 - e.x1), std::abs(e.y2 - e.y1));
+                EXPECT_EQ(static_cast<int>(ink.size()), steps + 1);
+                for (auto [x, y] : ink) {
+                    EXPECT_TRUE(x >= std::min(e.x1, e.x2) && x <= std::max(e.x1, e.x2) &&
+                                y >= std::min(e.y1, e.y2) && y <= std::max(e.y1, e.y2));
+                }
+            }
+        }
+    }));
+}
+
+TEST(PopoutShapes, QuarterArcsLieAroundTheReferencePoint) {
+    // centre offsets and angle ranges of the description, by orientation
+    const int centre[8][2] = {{-9, 9}, {0, 9}, {9, 9}, {9, 0}, {9, -9}, {0, -9}, {-9, -9}, {-9, 0}};
+    ASSERT_TRUE(run_in_sim("", [&] {
+        for (int q = 0; q < 8; ++q) {
+            SCOPED_TRACE("q " + std::to_string(q));
+            clear_right_page();
+            draw_quarter_arc(480, 240, q);
+            int cx = 480 + centre[q][0], cy = 240 + centre[q][1];
+            auto ink = black_pixels_in(358, 29, 609, 449);
+            EXPECT_GE(ink.size(), 25u);
+            EXPECT_LE(ink.size(), 40u);
+            bool near_start = false, near_end = false;
+            for (auto [x, y] : ink) {
+                double r = std::hypot(x - cx, y - cy);
+                EXPECT_NEAR(r, 19.0, 0.8);
+                double angle = std::atan2(-(y - cy), x - cx) * 180.0 / M_PI;
+                double from_start = std::fmod(angle - 45.0 * q + 720.0, 360.0);
+                EXPECT_LE(from_start, 93.0) << x << "," << y;
+                if (from_start < 5.0 || from_start > 355.0) near_start = true;
+                if (from_start > 85.0 && from_start <= 93.0) near_end = true;
+                // every arc keeps within 28 px of its reference point
+                EXPECT_LE(std::abs(x - 480), 28);
+                EXPECT_LE(std::abs(y - 240), 28);
+            }
+            EXPECT_TRUE(near_start);
+            EXPECT_TRUE(near_end);
+        }
+    }));
+}
+
+// --- displays ---
+
+void check_line_display(int expected_count) {
+    int count = table_length_lines();
+    ASSERT_EQ(count, expected_count);
+    for (int i = count; i < ITEM_TABLE_SIZE; ++i) EXPECT_EQ(line_items[i].y, 0);
+    for (int j = 0; j < count; ++j) {
+        const LineItem& b = line_items[j];
+        ASSERT_TRUE(b.kind >= 0 && b.kind <= 3);
+        EXPECT_TRUE(inside(LINE_RANGE[b.kind], b.x, b.y));
+        for (int i = 0; i < j; ++i) {
+            const LineItem& a = line_items[i];
+            EXPECT_FALSE(inside(LINES_CLASH[a.kind][b.kind], b.x - a.x, b.y - a.y))
+                << "items " << i << " and " << j;
+        }
+    }
+}
+
+void check_arc_display(int expected_count) {
+    int count = table_length_arcs();
+    ASSERT_EQ(count, expected_count);
+    for (int i = count; i < ITEM_TABLE_SIZE; ++i) EXPECT_EQ(arc_items[i].y, 0);
+    for (int j = 0; j < count; ++j) {
+        const ArcItem& b = arc_items[j];
+        EXPECT_TRUE(inside(ARC_RANGE, b.x, b.y));
+        for (int i = 0; i < j; ++i) {
+            EXPECT_FALSE(inside(ARCS_CLASH, b.x - arc_items[i].x, b.y - arc_items[i].y))
+                << "arcs " << i << " and " << j;
+        }
+    }
+}
+
+// Every black pixel of the right page belongs to an item: within its reach of the item's
+// reference point (lines: their end points' box; arcs: 28 px).
+void check_ink_belongs_to_items(SearchTask task, const SearchDisplay& display) {
+    std::vector<Box> reach;
+    auto add_line = [&](const LineItem& item) {
+        Ends s = line_ends(item.kind, item.x, item.y, false);
+        Ends l = line_ends(item.kind, item.x, item.y, true);
+        reach.push_back({std::min({s.x1, s.x2, l.x1, l.x2}), std::max({s.x1, s.x2, l.x1, l.x2}),
+                         std::min({s.y1, s.y2, l.y1, l.y2}), std::max({s.y1, s.y2, l.y1, l.y2})});
+    };
+    auto add_arc = [&](const ArcItem& item) {
+        reach.push_back({item.x - 28, item.x + 28, item.y - 28, item.y + 28});
+    };
+    if (task == ArcTarget) {
+        for (int i = 0; i < table_length_lines(); ++i) add_line(line_items[i]);
+        if (display.has_target) add_arc(display.target_arc);
+    } else {
+        for (int i = 0; i < table_length_arcs(); ++i) add_arc(arc_items[i]);
+        if (display.has_target) add_line(display.target_line);
+    }
+    for (auto [x, y] : black_pixels_in(358, 29, 609, 449)) {
+        bool owned = false;
+        for (const Box& box : reach) owned = owned || inside(box, x, y);
+        ASSERT_TRUE(owned) << "stray ink at " << x << "," << y;
+    }
+}
+
+TEST(PopoutDisplays, EveryConditionKeepsTheClashRules) {
+    ASSERT_TRUE(run_in_sim("", [] {
+        for (uint32_t seed = 1; seed <= 60; ++seed) {
+            random_seed(seed * 7919u);
+            for (int c = 0; c < 20; ++c) {
+                int n = c <= 9 ? c + 1 : c - 9;
+                bool target = c >= 10;
+                for (SearchTask task : {ArcTarget, LineTarget}) {
+                    SCOPED_TRACE("seed " + std::to_string(seed) + " c " + std::to_string(c) +
+                                 (task == ArcTarget ? " arc target" : " line target"));
+                    clear_right_page();
+                    SearchDisplay display = draw_search_display(task, c);
+                    EXPECT_EQ(display.non_targets, 3 * n);
+                    EXPECT_EQ(display.has_target, target);
+                    if (task == ArcTarget) {
+                        check_line_display(3 * n);
+                        if (target) {
+                            const ArcItem& t = display.target_arc;
+                            EXPECT_TRUE(inside(ARC_RANGE, t.x, t.y));
+                            for (int i = 0; i < 3 * n; ++i) {
+                                const LineItem& p = line_items[i];
+                                EXPECT_FALSE(
+                                    inside(TARGET_ARC_CLASH[p.kind], t.x - p.x, t.y - p.y));
+                            }
+                        }
+                    } else {
+                        check_arc_display(3 * n);
+                        if (target) {
+                            const LineItem& t = display.target_line;
+                            EXPECT_TRUE(inside(LINE_RANGE[t.kind], t.x, t.y));
+                            for (int i = 0; i < 3 * n; ++i) {
+                                const ArcItem& p = arc_items[i];
+                                EXPECT_FALSE(
+                                    inside(TARGET_LINE_CLASH[t.kind], t.x - p.x, t.y - p.y));
+                            }
+                        }
+                    }
+                    check_ink_belongs_to_items(task, display);
+                    if (HasFatalFailure() || HasFailure()) return;
+                }
+            }
+        }
+    }));
+}
+
+TEST(PopoutDisplays, SmallestAndLargestDisplays) {
+    ASSERT_TRUE(run_in_sim("", [] {
+        random_seed(12345);
+        for (SearchTask task : {ArcTarget, LineTarget}) {
+            SearchDisplay smallest = draw_search_display(task, 0);
+            EXPECT_EQ(smallest.non_targets + (smallest.has_target ? 1 : 0), 3);
+            SearchDisplay largest = draw_search_display(task, 19);
+            EXPECT_EQ(largest.non_targets + (largest.has_target ? 1 : 0), 31);
+            EXPECT_EQ(task == ArcTarget ? table_length_lines() : table_length_arcs(), 30);
+        }
+    }));
+}
+
+// The random numbers are taken in the described order: kind, x, y for every attempt, then the
+// length (lines) or the orientation (arcs) only for the item that is drawn; targets follow
+// the non-targets. Replayed here from the same seed with the description's rules.
+TEST(PopoutDisplays, RandomNumbersAreTakenInTheDescribedOrder) {
+    struct Drawn {
+        int kind, x, y, form;  // form: long flag for lines, q for arcs; kind -1 for an arc
+    };
+    auto clash_any = [](const std::vector<Drawn>& placed, const Box& (*rule)(int, int), int kind,
+                        int x, int y) {
+        for (const Drawn& p : placed) {
+            if (inside(rule(p.kind, kind), x - p.x, y - p.y)) return true;
+        }
+        return false;
+    };
+    auto line_rule = [](int placed, int candidate) -> const Box& {
+        return LINES_CLASH[placed][candidate];
+    };
+    auto arc_rule = [](int, int) -> const Box& { return ARCS_CLASH; };
+    auto draw_candidate_line = [] {
+        Drawn d;
+        d.kind = random_mod(4);
+        d.x = LINE_RANGE[d.kind].x_low +
+              random_mod(LINE_RANGE[d.kind].x_high - LINE_RANGE[d.kind].x_low + 1);
+        d.y = LINE_RANGE[d.kind].y_low +
+              random_mod(LINE_RANGE[d.kind].y_high - LINE_RANGE[d.kind].y_low + 1);
+        return d;
+    };
+    auto draw_candidate_arc = [] {
+        Drawn d;
+        d.kind = -1;
+        d.x = 387 + random_mod(194);
+        d.y = 78 + random_mod(324);
+        return d;
+    };
+
+    ASSERT_TRUE(run_in_sim("", [&] {
+        for (uint32_t seed : {3u, 99u, 2024u}) {
+            // lines with the target arc, condition 19
+            random_seed(seed);
+            std::vector<Drawn> lines;
+            while (lines.size() < 30) {
+                Drawn d = draw_candidate_line();
+                if (clash_any(lines, line_rule, d.kind, d.x, d.y)) continue;
+                d.form = random_mod(2);
+                lines.push_back(d);
+            }
+            Drawn target;
+            for (;;) {
+                target = draw_candidate_arc();
+                bool clash = false;
+                for (const Drawn& p : lines) {
+                    clash =
+                        clash || inside(TARGET_ARC_CLASH[p.kind], target.x - p.x, target.y - p.y);
+                }
+                if (!clash) break;
+            }
+            target.form = random_mod(8);
+            int after = random_next();
+
+            random_seed(seed);
+            clear_right_page();
+            SearchDisplay display = draw_search_display(ArcTarget, 19);
+            EXPECT_EQ(random_next(), after);
+            for (int i = 0; i < 30; ++i) {
+                EXPECT_EQ(line_items[i].kind, lines[i].kind);
+                EXPECT_EQ(line_items[i].x, lines[i].x);
+                EXPECT_EQ(line_items[i].y, lines[i].y);
+                Ends e = line_ends(lines[i].kind, lines[i].x, lines[i].y, lines[i].form == 1);
+                EXPECT_EQ(pixel_at(e.x1, e.y1), BLACK);
+                EXPECT_EQ(pixel_at(e.x2, e.y2), BLACK);
+            }
+            EXPECT_EQ(display.target_arc.x, target.x);
+            EXPECT_EQ(display.target_arc.y, target.y);
+
+            // arcs with the target line, condition 19
+            random_seed(seed);
+            std::vector<Drawn> arcs;
+            while (arcs.size() < 30) {
+                Drawn d = draw_candidate_arc();
+                if (clash_any(arcs, arc_rule, -1, d.x, d.y)) continue;
+                d.form = random_mod(8);
+                arcs.push_back(d);
+            }
+            Drawn target_line;
+            for (;;) {
+                target_line = draw_candidate_line();
+                bool clash = false;
+                for (const Drawn& p : arcs) {
+                    clash = clash || inside(TARGET_LINE_CLASH[target_line.kind],
+                                            target_line.x - p.x, target_line.y - p.y);
+                }
+                if (!clash) break;
+            }
+            target_line.form = random_mod(2);
+            after = random_next();
+
+            random_seed(seed);
+            clear_right_page();
+            display = draw_search_display(LineTarget, 19);
+            EXPECT_EQ(random_next(), after);
+            for (int i = 0; i < 30; ++i) {
+                EXPECT_EQ(arc_items[i].x, arcs[i].x);
+                EXPECT_EQ(arc_items[i].y, arcs[i].y);
+            }
+            EXPECT_EQ(display.target_line.kind, target_line.kind);
+            EXPECT_EQ(display.target_line.x, target_line.x);
+            EXPECT_EQ(display.target_line.y, target_line.y);
+            Ends e =
+                line_ends(target_line.kind, target_line.x, target_line.y, target_line.form == 1);
+            EXPECT_EQ(pixel_at(e.x1, e.y1), BLACK);
+            EXPECT_EQ(pixel_at(e.x2, e.y2), BLACK);
+        }
+    }));
+}
+
+// --- judgement and blocks ---
+
+TEST(PopoutJudgement, AnswerTable) {
+    struct Case {
+        int c, response;
+        bool correct;
+    } cases[] = {
+        {0, 1, true},  {9, 1, true},   {0, 2, false},  {9, 2, false},   // absent
+        {10, 2, true}, {19, 2, true},  {10, 1, false}, {19, 1, false},  // present
+        {0, 3, true},  {19, 3, true},                                   // both buttons
+        {0, 0, false}, {15, 0, false},                                  // time-out or Esc
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(judge_response(k.c, k.response), k.correct) << k.c << " " << k.response;
+    }
+}
+
+TEST(PopoutBlocks, NextConditionSkipsDoneOnesCyclically) {
+    SearchBlock block;
+    start_block(block);
+    EXPECT_EQ(block.trials_left, 20);
+    EXPECT_EQ(next_condition(block, 5), 5);
+    EXPECT_EQ(next_condition(block, 5), 6);
+    EXPECT_EQ(next_condition(block, 19), 19);
+    EXPECT_EQ(next_condition(block, 19), 0);
+    EXPECT_EQ(next_condition(block, 18), 18);
+    EXPECT_EQ(next_condition(block, 18), 1);
+    EXPECT_EQ(next_condition(block, 4), 4);
+    EXPECT_EQ(next_condition(block, 4), 7);
+}
+
+// Runs a block with the given draws and answers; returns the conditions in trial order.
+std::vector<int> run_block_logic(const std::vector<int>& draws, const std::vector<bool>& correct) {
+    SearchBlock block;
+    start_block(block);
+    std::vector<int> order;
+    size_t trial = 0;
+    while (block.trials_left > 0 && trial < draws.size()) {
+        int c = next_condition(block, draws[trial]);
+        order.push_back(c);
+        record_trial(block, c, correct[trial]);
+        ++trial;
+    }
+    if (block.trials_left > 0) order.push_back(-1);  // the block had not ended
+    return order;
+}
+
+TEST(PopoutBlocks, WrongAnswersComeBackUntilEveryConditionIsRight) {
+    std::vector<int> zeros(40, 0);
+    std::vector<bool> all_right(40, true);
+    std::vector<int> straight;
+    for (int c = 0; c < 20; ++c) straight.push_back(c);
+    EXPECT_EQ(run_block_logic(zeros, all_right), straight);
+
+    // a wrong answer to condition 0 on the first trial: 21 trials, and 0 comes up again
+    std::vector<bool> first_wrong(40, true);
+    first_wrong[0] = false;
+    std::vector<int> expected = {0, 0};
+    for (int c = 1; c < 20; ++c) expected.push_back(c);
+    EXPECT_EQ(run_block_logic(zeros, first_wrong), expected);
+
+    // three wrong answers spread over the block: 23 trials
+    std::vector<int> draws(40, 10);
+    std::vector<bool> answers(40, true);
+    answers[2] = answers[5] = answers[21] = false;
+    std::vector<int> order = run_block_logic(draws, answers);
+    ASSERT_EQ(order.size(), 23u);
+    EXPECT_EQ(order[0], 10);
+    EXPECT_EQ(order[2], 12);
+    EXPECT_EQ(order[3], 12);  // wrong at trial 2, the next draw of 10 finds 12 free again
+    std::vector<int> seen(20, 0);
+    for (size_t t = 0; t < order.size(); ++t) {
+        if (answers[t]) seen[order[t]]++;
+    }
+    for (int c = 0; c < 20; ++c) EXPECT_EQ(seen[c], 1) << c;
+
+    // always wrong: never ends
+    std::vector<bool> never(40, false);
+    EXPECT_EQ(run_block_logic(zeros, never).back(), -1);
+}
+
+TEST(PopoutMenus, ChoiceOfAPoll) {
+    struct Case {
+        uint16_t code;
+        int hit, choice;
+    } cases[] = {
+        {0x1C0D, 0, 2},    // Enter
+        {0x3B00, 0, 1},    // F1
+        {0x3C00, 0, 2},    // F2
+        {0x3D00, 0, 3},    // F3: outside both menus
+        {0x1E61, 0, -28},  // 'a'
+        {0x3C00, 1, 1},    // the button under a held pointer wins
+        {1, 2, 2},         // click on the second button
+        {1, 0, -58},       // click beside the buttons
+    };
+    for (const Case& k : cases) EXPECT_EQ(popout_menu_choice(k.code, k.hit), k.choice) << k.code;
+}
+
+// --- results formats ---
+
+TEST(PopoutResults, TimeRows) {
+    char row[TIME_ROW_SIZE];
+    format_set_size_row(row);
+    EXPECT_STREQ(row, "  3    6    9   12   15   18   21   24   27   30 ");
+    const int16_t times[10] = {0, 7, 45, 100, 499, 123, 9, 10, 99, 250};
+    format_time_row(times, row);
+    EXPECT_STREQ(row, "  0    7   45  100  499  123    9   10   99  250 ");
+    EXPECT_EQ(std::strlen(row), 49u);
+}
+
+TEST(PopoutResults, AverageHeadingAndTruncatedAverages) {
+    char text[48];
+    format_average_heading(1, text, sizeof text);
+    EXPECT_STREQ(text, "AVERAGE RESULTS OF 1 SUBJECT");
+    format_average_heading(2, text, sizeof text);
+    EXPECT_STREQ(text, "AVERAGE RESULTS OF 2 SUBJECTS");
+    format_average_heading(40, text, sizeof text);
+    EXPECT_STREQ(text, "AVERAGE RESULTS OF 40 SUBJECTS");
+
+    int16_t sums[20] = {};
+    sums[0] = 45 + 46;
+    sums[1] = 19960;  // 40 x 499
+    sums[2] = 1;
+    sums[19] = 3 * 167 - 1;
+    int16_t averages[20];
+    class_averages(sums, 2, averages);
+    EXPECT_EQ(averages[0], 45);
+    EXPECT_EQ(averages[1], 9980);
+    EXPECT_EQ(averages[2], 0);
+    class_averages(sums, 40, averages);
+    EXPECT_EQ(averages[1], 499);
+    class_averages(sums, 3, averages);
+    EXPECT_EQ(averages[19], 166);
+}
+
+TEST(PopoutResults, ChartScale) {
+    struct Case {
+        int t, y;
+    } cases[] = {{0, 408}, {1, 407}, {100, 336}, {141, 307}, {250, 230}, {498, 54}, {499, 53}};
+    // 408 - 100 / 1.4084 = 336.997..., 408 - 250 / 1.4084 = 230.49...
+    for (const Case& k : cases) EXPECT_EQ(chart_y(k.t), k.y) << k.t;
+}
+
+TEST(PopoutResults, ChartGridAxesAndGaps) {
+    ASSERT_TRUE(run_in_sim("", [] {
+        draw_book();
+        int16_t line_times[20] = {};
+        int16_t arc_times[20] = {};
+        // arc-target present (yellow): 0 first, a gap at j = 4, 499 at j = 9
+        const int16_t present[10] = {0, 100, 100, 100, 0, 100, 100, 100, 100, 499};
+        for (int j = 0; j < 10; ++j) arc_times[10 + j] = present[j];
+        draw_time_chart(line_times, arc_times);
+
+        EXPECT_EQ(getpixel(384, 50), BLACK);  // vertical axis
+        EXPECT_EQ(getpixel(384, 300), BLACK);
+        EXPECT_EQ(getpixel(500, 408), BLACK);    // base axis
+        EXPECT_EQ(getpixel(406, 60), DARKGRAY);  // vertical grid
+        EXPECT_EQ(getpixel(582, 407), DARKGRAY);
+        EXPECT_EQ(getpixel(583, 60), LIGHTGRAY);  // plot area beyond the last grid line
+        EXPECT_EQ(getpixel(390, 337), DARKGRAY);  // horizontal grid
+        EXPECT_EQ(getpixel(390, 53), DARKGRAY);
+        EXPECT_EQ(getpixel(390, 54), LIGHTGRAY);
+        EXPECT_EQ(getpixel(585, 200), LIGHTGRAY);
+        EXPECT_EQ(getpixel(586, 200), WHITE);
+
+        // from (384, 408) up to (406, 336), then level at 336 to (450, 336)
+        EXPECT_EQ(getpixel(384, 407), YELLOW);
+        EXPECT_EQ(getpixel(406, 336), YELLOW);
+        EXPECT_EQ(getpixel(440, 336), YELLOW);
+        // the gap: the level line goes straight on from j = 3 to j = 5 at y 336
+        EXPECT_EQ(getpixel(472, 336), YELLOW);
+        EXPECT_EQ(getpixel(472, 408), BLACK);
+        EXPECT_EQ(getpixel(494, 336), YELLOW);
+        EXPECT_EQ(getpixel(582, 53), YELLOW);  // 499 at the top grid line
+        for (int y = 29; y < 53; ++y) EXPECT_NE(getpixel(582, y), YELLOW);
+
+        // the other series are all 0: nothing of their colours
+        for (int y = 50; y <= 408; ++y) {
+            for (int x = 384; x <= 585; ++x) {
+                int p = getpixel(x, y);
+                ASSERT_TRUE(p != LIGHTRED && p != LIGHTCYAN && p != LIGHTBLUE) << x << "," << y;
+            }
+        }
+    }));
+}
+
+TEST(PopoutResults, SeriesColoursAndDrawingOrder) {
+    ASSERT_TRUE(run_in_sim("", [] {
+        draw_book();
+        int16_t line_times[20] = {};
+        int16_t arc_times[20] = {};
+        for (int j = 0; j < 10; ++j) {
+            line_times[j] = 50;        // arcs, no target: light red
+            line_times[10 + j] = 150;  // arcs, target: light cyan
+            arc_times[j] = 250;        // lines, no target: light blue
+            arc_times[10 + j] = 250;   // lines, target: yellow, drawn last
+        }
+        draw_time_chart(line_times, arc_times);
+        EXPECT_EQ(getpixel(395, chart_y(50)), LIGHTRED);
+        EXPECT_EQ(getpixel(395, chart_y(150)), LIGHTCYAN);
+        EXPECT_EQ(getpixel(395, chart_y(250)), YELLOW);
+    }));
+}
+
+// The printed report, written out by hand: one subject, then two.
+std::string centred(int pad, const std::string& text, int line_ends) {
+    std::string line(pad, ' ');
+    line += text;
+    for (int i = 0; i < line_ends; ++i) line += "\n\r";
+    return line;
+}
+
+TEST(PopoutResults, PrintedReportByteForByte) {
+    int16_t last_line[20], last_arc[20], line_sums[20], arc_sums[20];
+    for (int c = 0; c < 20; ++c) {
+        last_line[c] = static_cast<int16_t>(c);  // 0..9 absent, 10..19 present
+        last_arc[c] = static_cast<int16_t>(100 + c);
+        line_sums[c] = static_cast<int16_t>(2 * c + 1);         // / 2: c
+        arc_sums[c] = static_cast<int16_t>(2 * (300 + c) + 1);  // / 2: 300 + c
+    }
+    std::vector<uint8_t> printed;
+    int result = -1;
+    ASSERT_TRUE(run_in_sim("", [&] {
+        result = print_popout_results(last_line, last_arc, line_sums, arc_sums, 2);
+        printed = sim_printer_bytes();
+    }));
+    EXPECT_EQ(result, 1);
+
+    const std::string sizes = "  3    6    9   12   15   18   21   24   27   30 ";
+    std::string expected;
+    expected += centred(32, "POP-OUT RESULTS", 1);
+    expected += centred(29, "NUMBER OF NON-TARGETS", 1);
+    expected += centred(15, sizes, 2);
+    expected += centred(28, "RESULTS OF LAST SUBJECT", 2);
+    expected += centred(32, "Arcs With Target", 1);
+    expected += centred(15, " 10   11   12   13   14   15   16   17   18   19 ", 2);
+    expected += centred(30, "Arcs Without Target", 1);
+    expected += centred(15, "  0    1    2    3    4    5    6    7    8    9 ", 2);
+    expected += centred(31, "Lines With Target", 1);
+    expected += centred(15, "110  111  112  113  114  115  116  117  118  119 ", 2);
+    expected += centred(30, "Lines Without Target", 1);
+    expected += centred(15, "100  101  102  103  104  105  106  107  108  109 ", 2);
+    expected += centred(25, "AVERAGE RESULTS OF 2 SUBJECTS", 2);
+    expected += centred(32, "Arcs With Target", 1);
+    expected += centred(15, " 10   11   12   13   14   15   16   17   18   19 ", 2);
+    expected += centred(30, "Arcs Without Target", 1);
+    expected += centred(15, "  0    1    2    3    4    5    6    7    8    9 ", 2);
+    expected += centred(31, "Lines With Target", 1);
+    expected += centred(15, "310  311  312  313  314  315  316  317  318  319 ", 2);
+    expected += centred(30, "Lines Without Target", 1);
+    expected += centred(15, "300  301  302  303  304  305  306  307  308  309 ", 2);
+    expected += '\f';
+    EXPECT_EQ(std::string(printed.begin(), printed.end()), expected);
+}
+
+TEST(PopoutResults, OneSubjectReportHeadingHasNoS) {
+    int16_t times[20] = {};
+    std::vector<uint8_t> printed;
+    ASSERT_TRUE(run_in_sim("", [&] {
+        print_popout_results(times, times, times, times, 1);
+        printed = sim_printer_bytes();
+    }));
+    std::string text(printed.begin(), printed.end());
+    EXPECT_NE(text.find("\n\r\n\r" + std::string(26, ' ') + "AVERAGE RESULTS OF 1 SUBJECT\n\r\n\r"),
+              std::string::npos);
+    EXPECT_EQ(text.find("SUBJECTS"), std::string::npos);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+}
+
+TEST(PopoutResults, PrinterFailureStopsWithTheMessage) {
+    int16_t times[20] = {};
+    std::vector<uint8_t> printed;
+    int result = -1;
+    // the print service refuses at once; the message box waits for Enter
+    ASSERT_TRUE(run_in_sim("printer absent\nidle\nkey Enter\nwait 100\n", [&] {
+        draw_book();
+        delay_ms(1);  // lets the script take the printer away
+        result = print_popout_results(times, times, times, times, 1);
+        printed = sim_printer_bytes();
+    }));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(printed.empty());
+}
+
+// --- one trial on the sim: what await_response counts, and the marks ---
+
+struct TrialRun {
+    SearchTrialResult result{};
+    std::vector<SimTone> tones;
+    int64_t started_ms = 0;
+};
+
+TrialRun run_trial(const std::string& script, SearchTask task, int c) {
+    TrialRun run;
+    EXPECT_TRUE(run_in_sim(script, [&] {
+        mouse_init();
+        draw_book();
+        run.started_ms = sim_now_ms();
+        run.result = run_search_trial(task, c);
+        run.tones = sim_tones();
+    }));
+    return run;
+}
+
+bool rising_tone(const std::vector<SimTone>& tones) {
+    return !tones.empty() && tones.front().tone_hz == 500 && tones.back().tone_hz == 1000;
+}
+bool low_tone(const std::vector<SimTone>& tones) {
+    return tones.size() == 1 && tones.front().tone_hz == 256;
+}
+
+TEST(PopoutTrial, ReactionTimeCountsWholeStepsFromTheDisplay) {
+    struct Case {
+        int wait_ms, ticks;
+    } cases[] = {{5, 1}, {1234, 124}, {2005, 201}, {4985, 499}};
+    for (const Case& k : cases) {
+        std::string script = "idle\nwait " + std::to_string(k.wait_ms) + "\nkey Left\n";
+        TrialRun run = run_trial(script, ArcTarget, 3);
+        EXPECT_EQ(run.result.correct, 1) << k.wait_ms;
+        EXPECT_EQ(run.result.reaction_time, k.ticks) << k.wait_ms;
+        EXPECT_TRUE(rising_tone(run.tones));
+    }
+}
+
+TEST(PopoutTrial, JudgedAnswersGetTheirMarks) {
+    struct Case {
+        std::string answer;
+        SearchTask task;
+        int c;
+        bool correct;
+    } cases[] = {
+        {"key Right", ArcTarget, 12, true},           {"key Right", LineTarget, 3, false},
+        {"key Left", LineTarget, 19, false},          {"key Left", LineTarget, 0, true},
+        {"click 480 240 right", ArcTarget, 10, true}, {"click 480 240 left", ArcTarget, 10, false},
+        {"click 480 240 both", LineTarget, 5, true},  {"click 480 240 both", ArcTarget, 15, true},
+    };
+    for (const Case& k : cases) {
+        TrialRun run = run_trial("idle\nwait 305\n" + k.answer + "\n", k.task, k.c);
+        SCOPED_TRACE(k.answer + " c " + std::to_string(k.c));
+        EXPECT_EQ(run.result.correct, k.correct ? 1 : 0);
+        EXPECT_EQ(run.result.reaction_time, 31);
+        EXPECT_TRUE(k.correct ? rising_tone(run.tones) : low_tone(run.tones));
+    }
+}
+
+TEST(PopoutTrial, OtherKeysNeitherAnswerNorStopTheCount) {
+    TrialRun run =
+        run_trial("idle\nwait 205\nkey Enter\nkey Space\nkey Up\nkey a\nwait 300\nkey Right\n",
+                  ArcTarget, 19);
+    EXPECT_EQ(run.result.correct, 1);
+    EXPECT_EQ(run.result.reaction_time, 51);
+}
+
+TEST(PopoutTrial, NoAnswerTimesOutWrong) {
+    TrialRun run = run_trial("idle\nwait 6000\n", LineTarget, 4);
+    EXPECT_EQ(run.result.correct, 0);
+    EXPECT_TRUE(low_tone(run.tones));
+}
+
+TEST(PopoutTrial, KeysDuringGetReadyAreThrownAway) {
+    // Right is typed at once, during the foreperiod; for an absent display it would be wrong
+    TrialRun run = run_trial("wait 50\nkey Right\nidle\nwait 705\nkey Left\n", ArcTarget, 0);
+    EXPECT_EQ(run.result.correct, 1);
+    EXPECT_EQ(run.result.reaction_time, 71);
+}
+
+TEST(PopoutTrial, EscapeDuringTheAnswerWait) {
+    // Continue: the count goes on where it was
+    TrialRun go_on = run_trial(
+        "idle\nwait 305\nkey Esc\nidle\nwait 2000\nkey F1\nidle\nwait 400\n"
+        "key Right\n",
+        ArcTarget, 11);
+    EXPECT_EQ(go_on.result.correct, 1);
+    EXPECT_GE(go_on.result.reaction_time, 71);
+    EXPECT_LE(go_on.result.reaction_time, 72);
+
+    // Restart Subject: no mark, the trial ends at once
+    TrialRun restart;
+    EscapeAction action = Continue;
+    EXPECT_TRUE(run_in_sim("idle\nwait 305\nkey Esc\nidle\nkey F2\nwait 100\n", [&] {
+        escape_action = Continue;
+        mouse_init();
+        draw_book();
+        restart.result = run_search_trial(ArcTarget, 11);
+        restart.tones = sim_tones();
+        action = escape_action;
+        escape_action = Continue;
+    }));
+    EXPECT_EQ(action, RestartSubject);
+    EXPECT_EQ(restart.result.correct, 0);
+    for (const SimTone& tone : restart.tones) EXPECT_EQ(tone.tone_hz, 1000);  // dialog click only
+}
+
+}  // namespace
