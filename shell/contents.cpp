@@ -1,6 +1,8 @@
 #include "shell/contents.h"
 
 #include "experiments/memory/memory.h"
+#include "experiments/muller_lyer/muller_lyer.h"
+#include "experiments/poggendorff/poggendorff.h"
 #include "experiments/popout/popout.h"
 #include "platform/graphics.h"
 #include "shell/book.h"
@@ -9,7 +11,8 @@
 #include "ui/input.h"
 
 const ContentsEntry experiment_table[CONTENTS_ENTRIES] = {
-    {nullptr, {388, 80, 0}, "Muller-Lyer"}, {nullptr, {388, 120, 0}, "Poggendorff"},
+    {run_muller_lyer, {388, 80, 0}, "Muller-Lyer"},
+    {run_poggendorff, {388, 120, 0}, "Poggendorff"},
     {run_memory_experiment, {388, 160, 0}, "Memory"},
     {run_popout_experiment, {388, 200, 0}, "Pop-out"},
     {nullptr, {388, 240, 0}, "BSRI"},       {nullptr, {388, 280, 0}, "Body Language"},

@@ -1,0 +1,144 @@
+#include "experiments/adjustment/adjustment.h"
+
+#include "platform/devices.h"
+#include "platform/graphics.h"
+#include "shell/book.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+namespace {
+
+constexpr int DEMONSTRATION_STEP_MS = 10;
+constexpr int HELD_BUTTON_STEP_MS = 100;
+constexpr int UP_BUTTON = 1;
+constexpr int DOWN_BUTTON = 2;
+constexpr int OK_BUTTON = 3;
+
+void show_direction(bool rising) {
+    mouse_hide();
+    if (rising) {
+        draw_button_down(ADJUST_BUTTON_X, ADJUST_UP_Y);
+        draw_button_up(ADJUST_BUTTON_X, ADJUST_DOWN_Y);
+    } else {
+        draw_button_down(ADJUST_BUTTON_X, ADJUST_DOWN_Y);
+        draw_button_up(ADJUST_BUTTON_X, ADJUST_UP_Y);
+    }
+    mouse_show();
+}
+
+// One row of movement: the stop test replaces the pause, and the step is drawn either way.
+void demonstration_step(const Demonstration& demonstration, int16_t row, bool rising,
+                        bool& stopped) {
+    if (!key_or_click_pending(true)) {
+        delay_ms(DEMONSTRATION_STEP_MS);
+    } else {
+        stopped = true;
+    }
+    mouse_hide();
+    demonstration.step(row, rising);
+    mouse_show();
+}
+
+}  // namespace
+
+int adjustment_key(uint16_t code, int button) {
+    if (button == UP_BUTTON) return SCAN_UP;
+    if (button == DOWN_BUTTON) return SCAN_DOWN;
+    return scan_code(code);
+}
+
+int16_t adjusted_row(int16_t row, int key, RowLimits limits) {
+    if (key == SCAN_UP && row > limits.top) return static_cast<int16_t>(row - 1);
+    if (key == SCAN_DOWN && row < limits.bottom) return static_cast<int16_t>(row + 1);
+    return row;
+}
+
+int16_t run_demonstration(const Demonstration& demonstration) {
+    int16_t row = demonstration.start;
+    bool stopped = false;
+    bool rising = false;
+    bool falling = false;
+    while (!stopped && !key_or_click_pending(true)) {
+        while (row > demonstration.range.top && !stopped) {
+            if (!rising) {
+                rising = true;
+                falling = false;
+                show_direction(true);
+            }
+            row = static_cast<int16_t>(row - 1);
+            demonstration_step(demonstration, row, true, stopped);
+        }
+        while (row < demonstration.range.bottom && !stopped) {
+            if (!falling) {
+                falling = true;
+                rising = false;
+                show_direction(false);
+            }
+            row = static_cast<int16_t>(row + 1);
+            demonstration_step(demonstration, row, false, stopped);
+        }
+    }
+    return row;
+}
+
+void finish_demonstration() {
+    empty_keyboard_buffer();
+    mouse_hide();
+    draw_adjust_buttons();
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    setfillstyle(LIGHTRED);
+    bar(42, 360, 275, 405);
+    setcolor(BLACK);
+    text_on_left_page(360, "Use arrow keys or");
+    text_on_left_page(380, "buttons now...");
+}
+
+int16_t run_adjustment(const Adjustment& adjustment, int16_t row) {
+    Button buttons[ADJUST_BUTTON_COUNT] = {{ADJUST_BUTTON_X, ADJUST_UP_Y, 0},
+                                           {ADJUST_BUTTON_X, ADJUST_DOWN_Y, 0},
+                                           {ADJUST_BUTTON_X, ADJUST_OK_Y, 0}};
+    int px = 0;
+    int py = 0;
+    bool done = false;
+    mouse_show();
+    wait_mouse_release();
+    while (!done) {
+        uint16_t code = poll_input(px, py);
+        if (char_code(code) == KEY_ENTER_CHAR) break;
+        int button = track_buttons(ADJUST_BUTTON_COUNT, buttons, px, py);
+        if (code == 0) continue;
+        int key = adjustment_key(code, button);
+        if (button == OK_BUTTON) {
+            done = true;
+            wait_mouse_release();
+        }
+        mouse_hide();
+        px = 0;
+        py = 0;
+        int16_t before = row;
+        row = adjusted_row(row, key, adjustment.limits);
+        if (key == SCAN_ESC && escape_dialog() != Continue) return row;
+        adjustment.redraw(before, row);
+        mouse_show();
+        if (button != 0) delay_ms(HELD_BUTTON_STEP_MS);
+    }
+    return row;
+}
+
+void wait_class_table_closed(int x, int y) {
+    draw_button(x, y, BUTTON_OK);
+    int px = 0;
+    int py = 0;
+    for (;;) {
+        uint16_t code = poll_input(px, py);
+        if (char_code(code) == KEY_ENTER_CHAR) break;
+        if (code == 1 && button_hit(x, y, px, py)) {
+            mouse_hide();
+            draw_button_down(x, y);
+            mouse_show();
+            wait_mouse_release();
+            mouse_hide();
+            break;
+        }
+    }
+}

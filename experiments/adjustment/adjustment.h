@@ -1,0 +1,66 @@
+// The moving line shared by the line-judgement experiments: the demonstration in which it moves
+// by itself until a key or click, the adjustment by arrow keys and buttons, and the closing of
+// their class tables.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/buttons.h"
+
+// The adjustment buttons drawn by draw_adjust_buttons: up arrow, down arrow, OK.
+constexpr int ADJUST_BUTTON_X = 570;
+constexpr int ADJUST_UP_Y = 329;
+constexpr int ADJUST_DOWN_Y = 369;
+constexpr int ADJUST_OK_Y = 409;
+constexpr int ADJUST_BUTTON_COUNT = 3;
+
+// Rows a moving line may take, both included; top < bottom, up is towards top.
+struct RowLimits {
+    int16_t top;
+    int16_t bottom;
+};
+
+// The key an adjustment event stands for: a held up or down button gives the arrow's scan
+// code, any other event its own scan code (0 for the mouse).
+int adjustment_key(uint16_t code, int button);
+// One step: Up moves one row towards top, Down one row towards bottom, both stopping at the
+// limits; every other key leaves the row.
+int16_t adjusted_row(int16_t row, int key, RowLimits limits);
+
+// Draws one step of a demonstration at row (the row just reached, coming from row + 1 when
+// rising, from row - 1 when falling). Called with the pointer hidden.
+using DemonstrationStep = void (*)(int16_t row, bool rising);
+
+struct Demonstration {
+    RowLimits range;
+    int16_t start;
+    DemonstrationStep step;
+};
+
+// Moves the line up and down within the range, one row per 10 ms, the up or down button shown
+// pressed by direction, until a key or click (Esc opens the escape dialog). Returns the row
+// reached. The figure and the pressed down button are already drawn.
+int16_t run_demonstration(const Demonstration& demonstration);
+// After a demonstration: drops keys typed ahead, redraws the adjustment buttons released and
+// replaces the start lines of the instructions by "Use arrow keys or" / "buttons now...".
+// Leaves the pointer hidden.
+void finish_demonstration();
+
+// Redraws the figure after an adjustment event; before is the row the event started from.
+// Called with the pointer hidden, for every event, also when the row did not change.
+using AdjustmentRedraw = void (*)(int16_t before, int16_t row);
+
+struct Adjustment {
+    RowLimits limits;
+    AdjustmentRedraw redraw;
+};
+
+// The subject moves the line from row: one row per arrow key event, one per 100 ms while an
+// arrow button is held. Ends on Enter at once or on OK after the release, and returns the row.
+// Esc opens the escape dialog; when it answers Restart Subject or End Experiment the adjustment
+// returns at once, with the pointer hidden (escape_action tells the caller).
+int16_t run_adjustment(const Adjustment& adjustment, int16_t row);
+
+// The OK button of a class table at x, y: waits for Enter or a click on it (shown pressed until
+// the release, then the pointer is hidden).
+void wait_class_table_closed(int x, int y);

@@ -1,0 +1,135 @@
+#include "experiments/adjustment/adjustment.h"
+#include "experiments/muller_lyer/muller_lyer_logic.h"
+#include "experiments/muller_lyer/muller_lyer_screens.h"
+#include "platform/graphics.h"
+#include "printer/printer.h"
+#include "shell/book.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+namespace {
+
+constexpr int CHART_BASE_Y = 420;
+constexpr int BAR_DEPTH = 5;
+constexpr int LABEL_RISE = 15;
+
+void legend_swatch(int top, int fill, int label_y, const char* label) {
+    setcolor(BLACK);
+    setfillstyle(fill);
+    bar3d(45, top, 65, top + 30, BAR_DEPTH, true);
+    outtextxy(85, label_y, label);
+}
+
+void chart_bar(int left, int right, int length, int fill) {
+    setcolor(BLACK);
+    setfillstyle(fill);
+    bar3d(left, CHART_BASE_Y - length, right, CHART_BASE_Y, BAR_DEPTH, true);
+}
+
+void percent_label(int x, int length) {
+    int y = CHART_BASE_Y - length - LABEL_RISE;
+    draw_formatted(x, y, "%#6.2f%%", percent_of_standard(length));
+}
+
+}  // namespace
+
+void show_muller_lyer_results(int16_t muller_lyer_row, int16_t horizon_row) {
+    int l1 = muller_lyer_length(muller_lyer_row);
+    int l2 = horizon_length(horizon_row);
+    mouse_hide();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_on_left_page(42, "YOUR RESULTS");
+    legend_swatch(100, RED, 112, "Length to match");
+    legend_swatch(150, GREEN, 162, "Muller-Lyer");
+    legend_swatch(200, BLUE, 212, "Horizon");
+
+    setcolor(BLACK);
+    rectangle(370, 120, 600, 430);
+    line(410, 170, 410, 420);
+    line(410, 420, 580, 420);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    text_on_right_page(130, "Differences in line");
+    text_on_right_page(150, "judgements.");
+
+    chart_bar(425, 445, STANDARD_LENGTH, RED);
+    int y = CHART_BASE_Y - STANDARD_LENGTH - LABEL_RISE;
+    draw_formatted(422, y, "100%%");
+    chart_bar(485, 505, l1, GREEN);
+    percent_label(472, l1);
+    chart_bar(550, 570, l2, BLUE);
+    percent_label(537, l2);
+    mouse_show();
+}
+
+int muller_lyer_subject_menu(int16_t muller_lyer_row, int16_t horizon_row,
+                             const int16_t* muller_lyer_ends, const int16_t* horizon_ends,
+                             int16_t subject_index) {
+    SubjectMenu menu;
+    menu.display_results = [&] {
+        show_muller_lyer_table(muller_lyer_row, horizon_row, muller_lyer_ends, horizon_ends,
+                               subject_index);
+    };
+    menu.print_results = [&] { return print_muller_lyer_results(muller_lyer_ends, horizon_ends); };
+    return run_subject_menu(menu, subject_index);
+}
+
+void show_muller_lyer_table(int16_t muller_lyer_row, int16_t horizon_row,
+                            const int16_t* muller_lyer_ends, const int16_t* horizon_ends,
+                            int16_t subject_index) {
+    draw_results_frame();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_centred(20, "MULLER-LYER RESULTS");
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    text_centred(55, "Subject  Muller-Lyer  Horizon        Subject  Muller-Lyer  Horizon");
+
+    int left_y = 70;
+    int right_y = 70;
+    for (int row = 0; row < MULLER_LYER_CLASS_SIZE / 2; ++row) {
+        draw_formatted(74, left_y, "#%d", 2 * row + 1);
+        left_y += 10;
+        draw_formatted(370, right_y, "#%d", 2 * row + 2);
+        right_y += 10;
+    }
+
+    int subject = 0;
+    for (int y = 70; y < 470 && muller_lyer_ends[subject] != 0; y += 20) {
+        int at = y;
+        draw_formatted(145, at, "%#6.2f%%    %#6.2f%%",
+                       percent_of_standard(muller_lyer_length(muller_lyer_ends[subject])),
+                       percent_of_standard(horizon_length(horizon_ends[subject])));
+        if (muller_lyer_ends[subject + 1] != 0) {
+            at = y;
+            draw_formatted(440, at, "%#6.2f%%    %#6.2f%%",
+                           percent_of_standard(muller_lyer_length(muller_lyer_ends[subject + 1])),
+                           percent_of_standard(horizon_length(horizon_ends[subject + 1])));
+        }
+        subject += 2;
+    }
+
+    wait_class_table_closed(305, 430);
+
+    mouse_hide();
+    cleardevice();
+    draw_book();
+    show_muller_lyer_results(muller_lyer_row, horizon_row);
+    draw_subject_buttons();
+    draw_subject_menu(subject_index);
+}
+
+int print_muller_lyer_results(const int16_t* muller_lyer_ends, const int16_t* horizon_ends) {
+    if (!print_spaces(30)) return finish_report(false);
+    if (!print_text("MULLER-LYER RESULTS\n\r\n\r")) return finish_report(false);
+    if (!print_spaces(10)) return finish_report(false);
+    if (!print_text(" Subject  Muller-Lyer  Horizon\n\r\n\r")) return finish_report(false);
+
+    char line[MULLER_LYER_LINE_SIZE];
+    int n = 1;
+    while (muller_lyer_report_continues(muller_lyer_ends, n)) {
+        format_muller_lyer_report_line(line, sizeof line, muller_lyer_ends, horizon_ends, n);
+        if (!print_text(line)) return finish_report(false);
+    }
+    return finish_report(true);
+}

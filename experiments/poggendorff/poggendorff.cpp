@@ -1,0 +1,151 @@
+#include "experiments/poggendorff/poggendorff.h"
+
+#include "experiments/adjustment/adjustment.h"
+#include "experiments/poggendorff/poggendorff_logic.h"
+#include "experiments/poggendorff/poggendorff_screens.h"
+#include "platform/graphics.h"
+#include "shell/book.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+namespace {
+
+// The band between the two oblique lines, both edges included.
+constexpr int BAND_LEFT = 448;
+constexpr int BAND_TOP = 145;
+constexpr int BAND_RIGHT = 498;
+constexpr int BAND_BOTTOM = 315;
+constexpr int DISC_RADIUS = 19;
+// The moving line runs from (MOVING_X, row) up to the right at 45 degrees.
+constexpr int MOVING_X = 499;
+constexpr int MOVING_RUN = 50;
+
+constexpr RowLimits MOVING_ROWS = {180, 260};
+constexpr int16_t DEMONSTRATION_START = 228;
+
+void draw_moving_line(int row, int colour) {
+    setcolor(colour);
+    line(MOVING_X, row, MOVING_X + MOVING_RUN, row - MOVING_RUN);
+}
+
+void demonstration_step(int16_t row, bool rising) {
+    draw_moving_line(row, BLACK);
+    draw_moving_line(rising ? row + 1 : row - 1, WHITE);
+    setcolor(BLACK);
+}
+
+void adjustment_redraw(int16_t, int16_t row) {
+    draw_moving_line(row - 1, WHITE);
+    draw_moving_line(row + 1, WHITE);
+    draw_moving_line(row, BLACK);
+}
+
+void draw_discs() {
+    const int centres[4][2] = {{BAND_LEFT, BAND_TOP},
+                               {BAND_RIGHT, BAND_TOP},
+                               {BAND_LEFT, BAND_BOTTOM},
+                               {BAND_RIGHT, BAND_BOTTOM}};
+    setcolor(BLACK);
+    for (const auto& centre : centres) circle(centre[0], centre[1], DISC_RADIUS);
+    setfillstyle(BLACK);
+    for (const auto& centre : centres) floodfill(centre[0], centre[1], BLACK);
+}
+
+const char* condition_title(int condition) {
+    switch (condition) {
+        case Control:
+            return "CONTROL";
+        case Block:
+            return "BLOCK";
+        default:
+            return "CIRCLES";
+    }
+}
+
+}  // namespace
+
+void show_poggendorff_instructions(int condition) {
+    mouse_hide();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_on_left_page(52, condition_title(condition));
+    text_on_left_page(72, "INSTRUCTIONS");
+    text_on_left_page(112, "Use arrow keys or");
+    text_on_left_page(132, "buttons to position");
+    text_on_left_page(152, "the moving line...");
+    text_on_left_page(220, "Then press return");
+    text_on_left_page(240, "or click on OK");
+    text_on_left_page(260, "when both lines ");
+    text_on_left_page(280, "appear to be in line");
+    text_on_left_page(360, "Press a key or click ");
+    text_on_left_page(380, "mouse to start...");
+    draw_adjust_buttons();
+    mouse_show();
+}
+
+int16_t demonstrate_poggendorff(int condition) {
+    mouse_hide();
+    setcolor(BLACK);
+    if (condition == Circles) draw_discs();
+    setfillstyle(WHITE);
+    bar(BAND_LEFT, BAND_TOP, BAND_RIGHT, BAND_BOTTOM);
+    setcolor(BLACK);
+    if (condition == Block) rectangle(BAND_LEFT, BAND_TOP, BAND_RIGHT, BAND_BOTTOM);
+    line(447, 265, 397, 315);
+    draw_button_down(ADJUST_BUTTON_X, ADJUST_DOWN_Y);
+    clear_mouse_clicks();
+    mouse_show();
+
+    int16_t row = run_demonstration({MOVING_ROWS, DEMONSTRATION_START, demonstration_step});
+    finish_demonstration();
+    return row;
+}
+
+int16_t adjust_poggendorff(int16_t start_row) {
+    int16_t row = run_adjustment({MOVING_ROWS, adjustment_redraw}, start_row);
+    if (escape_action != Continue) return row;
+    mouse_hide();
+    setcolor(BLACK);
+    return row;
+}
+
+void run_poggendorff() {
+    int16_t control_ends[POGGENDORFF_CLASS_SIZE] = {};
+    int16_t block_ends[POGGENDORFF_CLASS_SIZE] = {};
+    int16_t circles_ends[POGGENDORFF_CLASS_SIZE] = {};
+    int16_t* ends_of[CONDITION_COUNT] = {control_ends, block_ends, circles_ends};
+    int16_t subject_index = 0;
+    int16_t go_on = 1;
+
+    while (subject_index < POGGENDORFF_CLASS_SIZE && go_on == 1) {
+        bool done[CONDITION_COUNT] = {false, false, false};
+        for (int trials_left = CONDITION_COUNT; trials_left > 0 && escape_action == Continue;
+             --trials_left) {
+            int k = pick_condition(done);
+            done[k] = true;
+            clear_pages();
+            show_poggendorff_instructions(k);
+            if (escape_action != Continue) break;
+            int16_t start = demonstrate_poggendorff(k);
+            if (escape_action != Continue) break;
+            ends_of[k][subject_index] = adjust_poggendorff(start);
+        }
+        if (escape_action == RestartSubject) {
+            escape_action = Continue;
+            continue;
+        }
+        if (escape_action == EndExperiment) return;
+
+        mouse_hide();
+        clear_pages();
+        int16_t control_row = control_ends[subject_index];
+        int16_t block_row = block_ends[subject_index];
+        int16_t circles_row = circles_ends[subject_index];
+        show_poggendorff_results(control_row, block_row, circles_row);
+        go_on = static_cast<int16_t>(poggendorff_subject_menu(control_row, block_row, circles_row,
+                                                              control_ends, block_ends,
+                                                              circles_ends, subject_index));
+        subject_index++;
+    }
+}

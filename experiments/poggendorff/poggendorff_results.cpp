@@ -1,0 +1,131 @@
+#include "experiments/adjustment/adjustment.h"
+#include "experiments/poggendorff/poggendorff_logic.h"
+#include "experiments/poggendorff/poggendorff_screens.h"
+#include "platform/graphics.h"
+#include "printer/printer.h"
+#include "shell/book.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+namespace {
+
+constexpr int ZERO_AXIS_Y = 250;
+constexpr int BAR_DEPTH = 5;
+constexpr int PIXELS_PER_ERROR = 2;
+
+void legend_swatch(int top, int fill, int label_y, const char* label) {
+    setcolor(BLACK);
+    setfillstyle(fill);
+    bar3d(45, top, 65, top + 30, BAR_DEPTH, true);
+    outtextxy(85, label_y, label);
+}
+
+// From the zero axis up for a positive error, down for a negative one; labelled beyond its end.
+void error_bar(int left, int right, int label_x, int error, int fill) {
+    int end = ZERO_AXIS_Y - PIXELS_PER_ERROR * error;
+    setcolor(BLACK);
+    setfillstyle(fill);
+    bar3d(left, ZERO_AXIS_Y, right, end, BAR_DEPTH, true);
+    int label_y = error >= 0 ? end - 13 : end + 3;
+    draw_formatted(label_x, label_y, "%+d", error);
+}
+
+}  // namespace
+
+void show_poggendorff_results(int16_t control_row, int16_t block_row, int16_t circles_row) {
+    mouse_hide();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_on_left_page(42, "YOUR RESULTS");
+    legend_swatch(100, RED, 111, "Control");
+    legend_swatch(150, GREEN, 161, "Block");
+    legend_swatch(200, BLUE, 211, "Circles");
+
+    setcolor(BLACK);
+    rectangle(370, 50, 600, 430);
+    line(410, 100, 410, 420);
+    line(410, 250, 580, 250);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    text_on_right_page(60, "Differences in line");
+    text_on_right_page(80, "judgements.");
+
+    error_bar(425, 445, 427, alignment_error(control_row), RED);
+    error_bar(485, 505, 485, alignment_error(block_row), GREEN);
+    error_bar(550, 570, 552, alignment_error(circles_row), BLUE);
+    mouse_show();
+}
+
+int poggendorff_subject_menu(int16_t control_row, int16_t block_row, int16_t circles_row,
+                             const int16_t* control_ends, const int16_t* block_ends,
+                             const int16_t* circles_ends, int16_t subject_index) {
+    SubjectMenu menu;
+    menu.display_results = [&] {
+        show_poggendorff_table(control_row, block_row, circles_row, control_ends, block_ends,
+                               circles_ends, subject_index);
+    };
+    menu.print_results = [&] {
+        return print_poggendorff_results(control_ends, block_ends, circles_ends);
+    };
+    return run_subject_menu(menu, subject_index);
+}
+
+void show_poggendorff_table(int16_t control_row, int16_t block_row, int16_t circles_row,
+                            const int16_t* control_ends, const int16_t* block_ends,
+                            const int16_t* circles_ends, int16_t subject_index) {
+    draw_results_frame();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_centred(20, "POGGENDORFF RESULTS");
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    text_centred(55, "Subject  Control  Block  Circles    Subject  Control  Block  Circles");
+
+    int left_y = 70;
+    int right_y = 70;
+    for (int row = 0; row < POGGENDORFF_CLASS_SIZE / 2; ++row) {
+        draw_formatted(64, left_y, "#%d", 2 * row + 1);
+        left_y += 10;
+        draw_formatted(350, right_y, "#%d", 2 * row + 2);
+        right_y += 10;
+    }
+
+    int s = 0;
+    for (int y = 70; y < 470 && control_ends[s] != 0; y += 20) {
+        int at = y;
+        draw_formatted(137, at, "%-+3d     %-+3d     %-+3d", alignment_error(control_ends[s]),
+                       alignment_error(block_ends[s]), alignment_error(circles_ends[s]));
+        if (control_ends[s + 1] != 0) {
+            at = y;
+            draw_formatted(425, at, "%-+3d     %-+3d     %-+3d",
+                           alignment_error(control_ends[s + 1]), alignment_error(block_ends[s + 1]),
+                           alignment_error(circles_ends[s + 1]));
+        }
+        s += 2;
+    }
+
+    wait_class_table_closed(305, 430);
+
+    mouse_hide();
+    cleardevice();
+    draw_book();
+    show_poggendorff_results(control_row, block_row, circles_row);
+    draw_subject_buttons();
+    draw_subject_menu(subject_index);
+}
+
+int print_poggendorff_results(const int16_t* control_ends, const int16_t* block_ends,
+                              const int16_t* circles_ends) {
+    if (!print_spaces(30)) return finish_report(false);
+    if (!print_text("POGGENDORFF RESULTS\n\r\n\r")) return finish_report(false);
+    if (!print_spaces(10)) return finish_report(false);
+    if (!print_text(" Subject  Control  Block  Circles\n\r\n\r")) return finish_report(false);
+
+    char line[POGGENDORFF_LINE_SIZE];
+    int n = 1;
+    while (poggendorff_report_continues(control_ends, n)) {
+        format_poggendorff_report_line(line, sizeof line, control_ends, block_ends, circles_ends,
+                                       n);
+        if (!print_text(line)) return finish_report(false);
+    }
+    return finish_report(true);
+}
