@@ -115,8 +115,10 @@ void begin_look() {
     present_if_due();
 }
 
+// A look finds nothing only when no key is waiting and no button is held, whichever device it
+// asked: a key that arrives during a look at the mouse is not yet read.
 void end_look(bool found, bool waiting_for_user = true) {
-    if (waiting_for_user) backend_note_look(found);
+    if (waiting_for_user) backend_note_look(found || keyboard.count > 0 || mouse.buttons != 0);
     if (++looks_without_wait >= LOOKS_BEFORE_IDLE_SLEEP) {
         backend_sleep_until(backend_now() + IDLE_SLEEP);
         note_wait();

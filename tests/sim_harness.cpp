@@ -38,7 +38,13 @@ std::vector<uint8_t> load_png_indices(const std::string& path) {
     return indices;
 }
 
+std::string latest_in_sim_dir;
+
 }  // namespace
+
+std::string in_sim_output_dir() {
+    return latest_in_sim_dir;
+}
 
 bool run_in_sim_with(const std::string& script, const SimOptions& options,
                      const std::function<void()>& body) {
@@ -48,6 +54,7 @@ bool run_in_sim_with(const std::string& script, const SimOptions& options,
         throw std::runtime_error("bad test script: " + error);
     }
     config.output_dir = fresh_test_dir("in_sim");
+    latest_in_sim_dir = config.output_dir;
     config.calendar_seconds = options.calendar_seconds;
     config.mouse = options.mouse;
     config.display_result = options.display_result;

@@ -22,6 +22,9 @@ struct SimOptions {
 bool run_in_sim_with(const std::string& script, const SimOptions& options,
                      const std::function<void()>& body);
 
+// Where the shots of the latest in-process run go.
+std::string in_sim_output_dir();
+
 // A fresh empty folder under the build tree's test output.
 std::string fresh_test_dir(const std::string& name);
 

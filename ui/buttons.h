@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct Button {
     int16_t x;
@@ -15,7 +16,9 @@ enum ButtonKind : int {
     BUTTON_OK = 3,
     BUTTON_F1 = 4,  // F1..F9 are kinds 4..12
 };
-inline int button_kind_for_key(int function_key) { return BUTTON_F1 + function_key - 1; }
+inline int button_kind_for_key(int function_key) {
+    return BUTTON_F1 + function_key - 1;
+}
 
 void draw_button(int x, int y, int kind);
 void draw_button_down(int x, int y);
@@ -33,3 +36,7 @@ int menu_choice(uint16_t code, int hit, int count);
 // Polls and tracks the buttons until a choice 1..count is made, waits for the release of a
 // held button, and returns the choice. px, py are the loop's pointer variables.
 int run_menu_rule(int count, Button* buttons, int& px, int& py);
+// The same, calling each_poll after every poll and tracking (a wait that keeps an animation
+// going).
+int run_menu_rule(int count, Button* buttons, int& px, int& py,
+                  const std::function<void()>& each_poll);

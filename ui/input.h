@@ -18,11 +18,19 @@ constexpr uint16_t SCAN_RIGHT = 0x4D;
 constexpr uint16_t SCAN_DELETE = 0x53;
 constexpr uint16_t SCAN_F1 = 0x3B;
 
-inline int scan_code(uint16_t code) { return code >> 8; }
-inline int char_code(uint16_t code) { return code & 0xFF; }
+inline int scan_code(uint16_t code) {
+    return code >> 8;
+}
+inline int char_code(uint16_t code) {
+    return code & 0xFF;
+}
 // F1 gives 1 ... F9 gives 9; a mouse code gives -58.
-inline int function_key_number(uint16_t code) { return scan_code(code) - 58; }
-inline bool is_esc(uint16_t code) { return char_code(code) == KEY_ESC_CHAR || scan_code(code) == SCAN_ESC; }
+inline int function_key_number(uint16_t code) {
+    return scan_code(code) - 58;
+}
+inline bool is_esc(uint16_t code) {
+    return char_code(code) == KEY_ESC_CHAR || scan_code(code) == SCAN_ESC;
+}
 
 void mouse_init();
 void mouse_show();

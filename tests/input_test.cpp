@@ -1,0 +1,306 @@
+// Keyboard and mouse input on the headless backend: the poll, the pointer's show/hide steps,
+// the key-or-click test, the blocking wait and the reaction-time poll.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/keymap.h"
+#include "platform/sim/sim.h"
+#include "tests/sim_harness.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+namespace {
+
+// Keeps the run going after the scripted input, so the body decides when it ends.
+const std::string STAY = "wait 600000\n";
+
+bool run_with_devices(const std::string& script, const std::function<void()>& body,
+                      bool mouse = true) {
+    return run_in_sim(
+        script,
+        [&] {
+            escape_action = Continue;
+            mouse_init();
+            body();
+        },
+        mouse);
+}
+
+TEST(MouseInit, FindsTheMouseAndStartsHidden) {
+    ASSERT_TRUE(run_with_devices(STAY, [] {
+        EXPECT_EQ(mouse_button_count, 2);
+        EXPECT_FALSE(mouse_driver_pointer_visible());
+        mouse_show();
+        EXPECT_TRUE(mouse_driver_pointer_visible());
+    }));
+    ASSERT_TRUE(run_with_devices(
+        STAY,
+        [] {
+            EXPECT_EQ(mouse_button_count, 0);
+            mouse_show();
+            EXPECT_FALSE(mouse_driver_pointer_visible());
+        },
+        false));
+}
+
+TEST(MouseShowHide, FollowsTheDriversCountingRule) {
+    ASSERT_TRUE(run_with_devices(STAY, [] {
+        mouse_show();
+        mouse_hide();
+        mouse_hide();
+        mouse_show();
+        EXPECT_FALSE(mouse_driver_pointer_visible()) << "two hides need two shows";
+        mouse_show();
+        EXPECT_TRUE(mouse_driver_pointer_visible());
+        mouse_show();
+        mouse_show();
+        mouse_hide();
+        EXPECT_FALSE(mouse_driver_pointer_visible()) << "extra shows do not store up";
+        int x = 0, y = 0;
+        poll_input(x, y);
+        EXPECT_TRUE(mouse_driver_pointer_visible()) << "every poll shows the pointer";
+    }));
+}
+
+TEST(PollInput, ReturnsKeyCodesHeldButtonsOrNothing) {
+    ASSERT_TRUE(run_with_devices("press 100 200\nkey F2\nkey a\nwait 50\nrelease\n" + STAY, [] {
+        int x = -5, y = -6;
+        EXPECT_EQ(poll_input(x, y), 0x3C00) << "F2 is scan 0x3C, no character";
+        EXPECT_EQ(x, -5) << "a key leaves x, y alone";
+        EXPECT_EQ(y, -6);
+        EXPECT_EQ(poll_input(x, y), 0x1E61);
+        EXPECT_EQ(poll_input(x, y), 1) << "the button is held";
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 200);
+        EXPECT_EQ(poll_input(x, y), 1) << "held means 1 on every poll";
+        delay_ms(60);
+        EXPECT_EQ(poll_input(x, y), 0);
+        EXPECT_EQ(x, 0) << "no button: the position is cleared";
+        EXPECT_EQ(y, 0);
+    }));
+}
+
+TEST(PollInput, RightButtonAndNoMouse) {
+    ASSERT_TRUE(run_with_devices("press 300 40 right\n" + STAY, [] {
+        int x = 0, y = 0;
+        EXPECT_EQ(poll_input(x, y), 1);
+        EXPECT_EQ(x, 300);
+        EXPECT_TRUE(mouse_button_down());
+        EXPECT_EQ(mouse_pressed_at(x, y), 1);
+    }));
+    ASSERT_TRUE(run_with_devices(
+        "press 300 40\n" + STAY,
+        [] {
+            int x = 7, y = 8;
+            EXPECT_EQ(poll_input(x, y), 0);
+            EXPECT_EQ(mouse_pressed_at(x, y), 0);
+            EXPECT_EQ(x, 7) << "without a mouse x, y stay as they were";
+            EXPECT_EQ(y, 8);
+            EXPECT_FALSE(mouse_button_down());
+            EXPECT_EQ(clear_mouse_clicks(), 0);
+        },
+        false));
+}
+
+TEST(ClearMouseClicks, ReportsPressesSinceTheLastLookOnce) {
+    ASSERT_TRUE(run_with_devices(
+        "wait 10\nclick 10 10\nwait 200\nclick 10 10 right\nwait 200\nclick 10 10 both\n" + STAY,
+        [] {
+            delay_ms(20);  // the reset at start-up clears the counts
+            EXPECT_NE(clear_mouse_clicks(), 0);
+            EXPECT_EQ(clear_mouse_clicks(), 0) << "asking resets the counts";
+            delay_ms(350);
+            EXPECT_NE(clear_mouse_clicks(), 0) << "a right press counts too";
+            delay_ms(300);
+            EXPECT_NE(clear_mouse_clicks(), 0);
+            EXPECT_EQ(clear_mouse_clicks(), 0);
+        }));
+}
+
+TEST(KeyOrClickPending, WithoutTheReadFlagTheKeyStays) {
+    ASSERT_TRUE(run_with_devices("key a\n" + STAY, [] {
+        EXPECT_TRUE(key_or_click_pending(false));
+        EXPECT_TRUE(key_or_click_pending(false));
+        ASSERT_TRUE(key_waiting());
+        EXPECT_EQ(read_key(), keymap::for_char('a'));
+    }));
+    ASSERT_TRUE(run_with_devices("key Esc\n" + STAY, [] {
+        EXPECT_TRUE(key_or_click_pending(false));
+        ASSERT_TRUE(key_waiting()) << "not even Esc is read";
+        EXPECT_EQ(read_key(), keymap::ESC);
+        EXPECT_EQ(sim_tones().size(), 0u) << "no dialog opened";
+    }));
+}
+
+TEST(KeyOrClickPending, WithTheReadFlagTheKeyIsUsedUp) {
+    ASSERT_TRUE(run_with_devices("key a\n" + STAY, [] {
+        EXPECT_TRUE(key_or_click_pending(true));
+        EXPECT_FALSE(key_waiting());
+        EXPECT_FALSE(key_or_click_pending(true));
+    }));
+}
+
+TEST(KeyOrClickPending, ClicksAreSeenOnce) {
+    ASSERT_TRUE(run_with_devices("wait 10\nclick 50 60\n" + STAY, [] {
+        EXPECT_FALSE(key_or_click_pending(true));
+        delay_ms(20);
+        EXPECT_TRUE(key_or_click_pending(true));
+        EXPECT_FALSE(key_or_click_pending(true));
+    }));
+}
+
+TEST(KeyOrClickPending, EscOpensTheDialog) {
+    struct Case {
+        const char* answer;
+        bool pending;
+        EscapeAction action;
+    } cases[] = {
+        {"key F1", false, Continue},        {"key F2", true, RestartSubject},
+        {"key F3", true, EndExperiment},    {"click 240 300", true, RestartSubject},
+        {"click 240 260", false, Continue},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.answer);
+        bool pending = !k.pending;
+        ASSERT_TRUE(run_with_devices("key Esc\nidle\n" + std::string(k.answer) + "\n" + STAY,
+                                     [&] { pending = key_or_click_pending(true); }));
+        EXPECT_EQ(pending, k.pending);
+        EXPECT_EQ(escape_action, k.action);
+    }
+}
+
+TEST(WaitKeyOrClick, AHeldButtonIsReleasedFirst) {
+    int64_t returned_ms = -1;
+    ASSERT_TRUE(
+        run_with_devices("press 100 100\nwait 500\nrelease\nwait 300\nclick 50 50\n" + STAY, [&] {
+            wait_key_or_click();
+            returned_ms = sim_now_ms();
+            EXPECT_FALSE(mouse_driver_pointer_visible());
+        }));
+    EXPECT_GE(returned_ms, 800) << "the click before the wait must not end it";
+    EXPECT_LE(returned_ms, 801);
+}
+
+TEST(WaitKeyOrClick, EndsOnAnyKeyOrPressButGoesOnAfterEscContinue) {
+    int64_t returned_ms = -1;
+    ASSERT_TRUE(
+        run_with_devices("wait 100\nkey Esc\nidle\nkey F1\nwait 300\nkey Enter\n" + STAY, [&] {
+            wait_key_or_click();
+            returned_ms = sim_now_ms();
+            EXPECT_FALSE(key_waiting()) << "Enter was read";
+        }));
+    EXPECT_GE(returned_ms, 400);
+    EXPECT_LE(returned_ms, 420);
+    EXPECT_EQ(escape_action, Continue);
+
+    ASSERT_TRUE(run_with_devices("wait 100\nkey Esc\nidle\nkey F3\n" + STAY, [&] {
+        wait_key_or_click();
+        returned_ms = sim_now_ms();
+    }));
+    EXPECT_LE(returned_ms, 130);
+    EXPECT_EQ(escape_action, EndExperiment);
+
+    // The press ends the wait at once, before the release.
+    ASSERT_TRUE(run_with_devices("wait 100\npress 5 5\nwait 400\nrelease\n" + STAY, [&] {
+        wait_key_or_click();
+        returned_ms = sim_now_ms();
+        EXPECT_TRUE(mouse_button_down());
+    }));
+    EXPECT_GE(returned_ms, 100);
+    EXPECT_LE(returned_ms, 101);
+}
+
+struct ResponseCase {
+    std::string script;
+    int result;
+    int ticks;
+    bool mouse = true;
+};
+
+TEST(AwaitResponse, AnswersAndReactionTimes) {
+    const ResponseCase cases[] = {
+        {"idle\nwait 1234\nkey Left\n", 1, 124},
+        {"idle\nwait 5\nkey Right\n", 2, 1},
+        {"idle\nwait 10\nkey Right\n", 2, 1},
+        {"key Left\n", 1, 0},
+        {"idle\nwait 300\npress 400 300 left\n", 1, 30},
+        {"idle\nwait 300\npress 400 300 right\n", 2, 30},
+        {"idle\nwait 300\npress 400 300 both\n", 3, 30},
+        {"idle\nwait 100\nkey Up\nkey Down\nkey a\nkey Enter\nkey Space\nwait 200\nkey Right\n", 2,
+         30},
+        {"idle\nwait 4985\nkey Left\n", 1, 499},
+        {"idle\nwait 4995\nkey Left\n", 0, 500},
+        {"idle\nwait 300\npress 400 300\nwait 300\nkey Left\n", 1, 60, false},
+    };
+    for (const ResponseCase& k : cases) {
+        SCOPED_TRACE(k.script);
+        int result = -1, ticks = -1;
+        int64_t started = 0, elapsed = 0;
+        ASSERT_TRUE(run_with_devices(
+            k.script + STAY,
+            [&] {
+                started = sim_now_ms();
+                result = await_response(ticks);
+                elapsed = sim_now_ms() - started;
+            },
+            k.mouse));
+        EXPECT_EQ(result, k.result);
+        EXPECT_EQ(ticks, k.ticks);
+        EXPECT_EQ(elapsed, 10 * k.ticks) << "the count is a time measure";
+    }
+}
+
+TEST(AwaitResponse, TimesOutAfter500StepsOfTenMs) {
+    int result = -1, ticks = -1;
+    int64_t elapsed = 0;
+    ASSERT_TRUE(run_with_devices(STAY, [&] {
+        int64_t started = sim_now_ms();
+        result = await_response(ticks);
+        elapsed = sim_now_ms() - started;
+    }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ticks, 500);
+    EXPECT_EQ(elapsed, 5000);
+}
+
+TEST(AwaitResponse, EscThenContinueKeepsTheCount) {
+    int result = -1, ticks = -1;
+    ASSERT_TRUE(run_with_devices(
+        "idle\nwait 305\nkey Esc\nidle\nwait 2000\nkey F1\nidle\nwait 400\nkey Right\n" + STAY,
+        [&] { result = await_response(ticks); }));
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(ticks, 31 + 40) << "31 steps before Esc, 40 after the dialog, none for the dialog";
+    EXPECT_EQ(escape_action, Continue);
+    ASSERT_FALSE(sim_tones().empty());
+    EXPECT_EQ(sim_tones().front().tone_hz, 1000) << "the dialog opened with its click";
+}
+
+TEST(AwaitResponse, EscThenRestartOrEndGivesNoAnswer) {
+    for (const char* answer : {"key F2", "key F3"}) {
+        SCOPED_TRACE(answer);
+        int result = -1, ticks = -1;
+        ASSERT_TRUE(run_with_devices("idle\nwait 305\nkey Esc\nidle\n" + std::string(answer) +
+                                         "\nwait 100\nkey Left\n" + STAY,
+                                     [&] { result = await_response(ticks); }));
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ticks, 31);
+        EXPECT_NE(escape_action, Continue);
+    }
+}
+
+TEST(Helpers, EmptyKeyboardBufferAndWaitRelease) {
+    int64_t released_ms = -1;
+    ASSERT_TRUE(
+        run_with_devices("key a\nkey b\nkey F1\npress 1 1\nwait 250\nrelease\n" + STAY, [&] {
+            empty_keyboard_buffer();
+            EXPECT_FALSE(key_waiting());
+            wait_mouse_release();
+            released_ms = sim_now_ms();
+        }));
+    EXPECT_GE(released_ms, 250);
+    EXPECT_LE(released_ms, 251);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include "ui/dialogs.h"
+
+#include <cstdlib>
+
+#include "platform/graphics.h"
+#include "shell/book.h"
+#include "ui/input.h"
+#include "ui/timing.h"
+
+EscapeAction escape_action = Continue;
+
+namespace {
+
+bool memory_short = false;
+
+// The subject-menu area of the left page, where the message box and the confirmation stand.
+constexpr int BOX_LEFT = 45, BOX_TOP = 280, BOX_RIGHT = 270, BOX_BOTTOM = 430;
+constexpr int OK_X = 142, OK_Y = 370;
+constexpr int ESCAPE_LEFT = 207, ESCAPE_TOP = 200, ESCAPE_RIGHT = 432, ESCAPE_BOTTOM = 365;
+constexpr int SUBJECT_MENU_ENTRIES = 4;
+
+void open_box() {
+    mouse_hide();
+    setfillstyle(RED);
+    bar(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
+    setcolor(YELLOW);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+}
+
+void wipe_box() {
+    setfillstyle(WHITE);
+    bar(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
+}
+
+void label(int x, int y, const char* text) {
+    setcolor(YELLOW);
+    outtextxy(x, y, text);
+}
+
+}  // namespace
+
+void show_message(const char* text) {
+    open_box();
+    text_on_left_page(320, text);
+    draw_button(OK_X, OK_Y, BUTTON_OK);
+    beep_click();
+
+    int px = 0, py = 0;
+    for (;;) {
+        uint16_t code = poll_input(px, py);
+        if (char_code(code) == KEY_ENTER_CHAR) break;
+        if (button_hit(OK_X, OK_Y, px, py)) {
+            mouse_hide();
+            draw_button_down(OK_X, OK_Y);
+            mouse_show();
+            wait_mouse_release();
+            break;
+        }
+    }
+    mouse_hide();
+    wipe_box();
+}
+
+int confirm_end_experiment() {
+    open_box();
+    text_on_left_page(305, "RESULTS WILL BE LOST!");
+    Button buttons[2] = {{65, 330, 0}, {65, 370, 0}};
+    draw_button(65, 330, button_kind_for_key(1));
+    draw_button(65, 370, button_kind_for_key(2));
+    label(105, 343, "End Experiment");
+    label(105, 383, "Abort");
+    beep_click();
+
+    int px = 0, py = 0;
+    int choice = run_menu_rule(2, buttons, px, py);
+    mouse_hide();
+    wipe_box();
+    return choice - 1;
+}
+
+void set_escape_dialog_memory_short(bool short_of_memory) {
+    memory_short = short_of_memory;
+}
+
+EscapeAction escape_dialog() {
+    mouse_hide();
+    size_t size = imagesize(ESCAPE_LEFT, ESCAPE_TOP, ESCAPE_RIGHT, ESCAPE_BOTTOM);
+    void* saved = memory_short ? nullptr : std::malloc(size);
+    if (saved == nullptr) return Continue;
+    getimage(ESCAPE_LEFT, ESCAPE_TOP, ESCAPE_RIGHT, ESCAPE_BOTTOM, saved);
+
+    setfillstyle(RED);
+    bar(ESCAPE_LEFT, ESCAPE_TOP, ESCAPE_RIGHT, ESCAPE_BOTTOM);
+    setcolor(YELLOW);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    text_centred(225, "ESCAPE PRESSED!");
+    Button buttons[3] = {{227, 245, 0}, {227, 285, 0}, {227, 325, 0}};
+    for (int i = 0; i < 3; ++i) draw_button(buttons[i].x, buttons[i].y, button_kind_for_key(i + 1));
+    label(277, 268, "Continue");
+    label(277, 308, "Restart Subject");
+    label(277, 348, "End Experiment");
+    beep_click();
+
+    int px = 0, py = 0;
+    int choice = run_menu_rule(3, buttons, px, py);
+    mouse_hide();
+    putimage(ESCAPE_LEFT, ESCAPE_TOP, saved);
+    // The press that chose is not seen again by the caller.
+    clear_mouse_clicks();
+    setcolor(BLACK);
+    escape_action = static_cast<EscapeAction>(choice - 1);
+    std::free(saved);
+    return escape_action;
+}
+
+void draw_subject_menu(int subject_index) {
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    setcolor(subject_index == 39 ? LIGHTGRAY : BLACK);
+    outtextxy(85, 284, "Next Subject");
+    setcolor(BLACK);
+    outtextxy(85, 324, "Display Results");
+    outtextxy(85, 364, "Print Results");
+    setcolor(RED);
+    outtextxy(85, 404, "End Experiment");
+}
+
+int run_subject_menu(const SubjectMenu& menu, int subject_index) {
+    Button buttons[SUBJECT_MENU_ENTRIES];
+    for (int i = 0; i < SUBJECT_MENU_ENTRIES; ++i) {
+        buttons[i] = menu.buttons[i];
+        buttons[i].pressed = 0;
+    }
+    auto draw_menu = [&] {
+        mouse_hide();
+        if (menu.draw_menu) {
+            menu.draw_menu(subject_index);
+        } else {
+            draw_subject_buttons();
+            draw_subject_menu(subject_index);
+        }
+        mouse_show();
+    };
+    auto redraw_menu = [&](int choice) {
+        draw_menu();
+        buttons[choice - 1].pressed = 0;
+    };
+
+    draw_menu();
+    int px = 0, py = 0;
+    for (;;) {
+        int choice = run_menu_rule(SUBJECT_MENU_ENTRIES, buttons, px, py, menu.each_poll);
+        switch (choice) {
+            case 1:
+                if (subject_index >= menu.last_index) {
+                    if (menu.show_full) {
+                        menu.show_full(menu.full_message);
+                    } else {
+                        show_message(menu.full_message);
+                    }
+                    redraw_menu(choice);
+                    break;
+                }
+                mouse_hide();
+                if (menu.clear_pages_on_next) clear_pages();
+                return 1;
+            case 2:
+                buttons[choice - 1].pressed = 0;
+                if (menu.display_results) menu.display_results();
+                if (menu.redraw_after_display) {
+                    menu.redraw_after_display();
+                    redraw_menu(choice);
+                }
+                break;
+            case 3:
+                if (menu.print_results && menu.print_results() == 0) redraw_menu(choice);
+                break;
+            case 4: {
+                mouse_hide();
+                int answer = menu.confirm_end ? menu.confirm_end() : confirm_end_experiment();
+                if (answer == 0) return 0;
+                redraw_menu(choice);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
