@@ -232,6 +232,15 @@ TimePoint steady_now() {
 
 void wait_until(TimePoint deadline) {
     pump_events();
+    // A picture drawn just before a wait is shown during it, when a present is due early enough
+    // that even a present of a whole refresh interval ends before the deadline.
+    if (graphics_open() && frame_changed()) {
+        TimePoint due = display.last_present + REFRESH_INTERVAL;
+        if (due + REFRESH_INTERVAL <= deadline) {
+            if (backend_now() < due) backend_sleep_until(due);
+            present_frame();
+        }
+    }
     backend_sleep_until(deadline);
     note_wait();
 }

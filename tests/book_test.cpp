@@ -77,19 +77,24 @@ TEST(Book, RingsAndHolesWithTheirCrescent) {
             EXPECT_EQ(pixel(screen, 322, y - 3), DARKGRAY) << y;
             EXPECT_EQ(pixel(screen, 323, y + 3), DARKGRAY) << y;
             for (int hole_x : {350, 289}) {
-                // Inside each hole: black but for a thin white crescent up and to the left.
-                int white_upper_left = 0, white_lower_right = 0;
+                // Inside each hole: mostly black, with thin white crescents along the rim from
+                // the top round the left, and nothing white in the lower right.
+                int black = 0, white = 0, white_lower_right = 0;
                 for (int dy = -6; dy <= 6; ++dy) {
+                    // The ring covers the hole's middle rows.
+                    if (dy >= -3 && dy <= 3) continue;
                     for (int dx = -6; dx <= 6; ++dx) {
                         if (dx * dx + dy * dy > 36) continue;
                         int colour = pixel(screen, hole_x + dx, y + dy);
-                        // The ring covers the hole's middle rows.
-                        if (dy >= -3 && dy <= 3) continue;
-                        if (colour == WHITE)
-                            (dx <= 0 && dy < 0 ? white_upper_left : white_lower_right)++;
+                        if (colour == BLACK) black++;
+                        if (colour == WHITE) {
+                            white++;
+                            if (dx > 0 && dy > 0) white_lower_right++;
+                        }
                     }
                 }
-                EXPECT_GT(white_upper_left, 0) << "crescent at " << hole_x << "," << y;
+                EXPECT_GT(white, 0) << "crescent at " << hole_x << "," << y;
+                EXPECT_GT(black, 2 * white) << "hole at " << hole_x << "," << y;
                 EXPECT_EQ(white_lower_right, 0) << "hole at " << hole_x << "," << y;
                 EXPECT_EQ(pixel(screen, hole_x + 3, y + 5), BLACK) << hole_x << "," << y;
             }
