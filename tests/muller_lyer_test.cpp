@@ -297,8 +297,8 @@ TEST(MullerLyerEndToEnd, EscapeContinueRestartAndEnd) {
     script += "key F1\nwait 100\nkey Esc\nwait 20\nkey F3\nwait 50\nshot end-demo\n";
     script += "key F1\nwait 100\nkey Enter\nwait 50\nkey Esc\nwait 20\nkey F3\nwait 50\n";
     script += "shot end-adjust\n";
-    // A new run starts empty.
-    script += "key F1\n";
+    // A new run starts empty; Restart Subject from its first demonstration.
+    script += "key F1\nwait 100\nkey Esc\nwait 20\nkey F2\n";
     for (int t = 0; t < 2; ++t) script += "wait 100\nkey Enter\nwait 50\nkey Up 250\nkey Enter\n";
     script += "wait 50\nkey F3\nwait 50\n";
     SimToolResult run = run_sim_tool("ml-escape", script, {}, {"--time", "31337"});
@@ -338,6 +338,32 @@ TEST(MullerLyerEndToEnd, EscapeContinueRestartAndEnd) {
     std::string expected = report_frame() + "        #1         6.63%     30.12%\n\r\n\r\f" +
                            report_frame() + "        #1       112.05%    159.64%\n\r\n\r\f";
     EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()), expected);
+}
+
+TEST(MullerLyerEndToEnd, KeysTypedDuringTheDemonstrationAreNotAdjustments) {
+    // Ten Down keys at once: the first stops the demonstration, the rest are thrown away.
+    std::string script = TO_MULLER_LYER;
+    for (int t = 1; t <= 2; ++t) {
+        std::string name = "t" + std::to_string(t);
+        script += "wait 300\nshot " + name + "-moving\n";
+        for (int i = 0; i < 10; ++i) script += "key Down\n";
+        script += "wait 50\nshot " + name + "-stopped\nkey Down 3\nwait 50\nshot " + name +
+                  "-moved\nkey Enter\n";
+    }
+    SimToolResult run = run_sim_tool("ml-typed-ahead", script, {}, {"--time", "12"});
+    ASSERT_EQ(run.exit_code, 0);
+    for (int t = 1; t <= 2; ++t) {
+        std::string name = "t" + std::to_string(t);
+        Screen moving = load_shot(run.dir, name + "-moving");
+        Screen stopped = load_shot(run.dir, name + "-stopped");
+        Screen moved = load_shot(run.dir, name + "-moved");
+        ASSERT_FALSE(moving.empty());
+        int row = figure_row(stopped);
+        // Still growing when stopped: at most the step under way and the stopping one.
+        EXPECT_LE(row, figure_row(moving)) << name;
+        EXPECT_GE(row, figure_row(moving) - 2) << name;
+        EXPECT_EQ(figure_row(moved), row + 3) << name;
+    }
 }
 
 TEST(MullerLyerEndToEnd, FortySubjectsFillTheClass) {
