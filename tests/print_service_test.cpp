@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -387,12 +388,45 @@ TEST_F(PrintService, ReportGivenUpWithoutFormFeedIsDroppedByTheNextOne) {
     EXPECT_TRUE(jobs[0].bytes == REPORT) << jobs[0].bytes;
 }
 
+TEST_F(PrintService, ServerThatStopsAnsweringMidReportRefusesTheReport) {
+    ASSERT_TRUE(send_when_ready("HALF A REPORT"));
+    ASSERT_EQ(kill(server.pid, SIGSTOP), 0);
+    EXPECT_FALSE(send_when_ready("\x0c"));
+    EXPECT_EQ(transport_status(), PrinterLine::NotReady);
+    kill(server.pid, SIGCONT);
+    EXPECT_EQ(transport_status(), PrinterLine::Ready);
+    EXPECT_TRUE(finished_jobs().empty());
+}
+
 TEST_F(PrintService, StoppedServerIsNotReady) {
     ASSERT_TRUE(send_when_ready("HALF A REPORT"));
     stop_server(server);
     EXPECT_FALSE(send_when_ready("\x0c"));
     EXPECT_EQ(transport_status(), PrinterLine::NotReady);
     EXPECT_EQ(transport_status(), PrinterLine::NotReady);
+}
+
+// A server that takes the connection and then never answers.
+TEST(SilentPrintService, ServiceThatNeverAnswersIsNotReady) {
+    char pattern[] = "/tmp/quorvane-silent-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string path = std::string(pattern) + "/cups.sock";
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+
+    transport_testing_use_print_server(path.c_str());
+    transport_select(3);
+    EXPECT_EQ(transport_status(), PrinterLine::NotReady);
+    EXPECT_FALSE(transport_send('\x0c'));
+
+    transport_select(0);
+    cupsSetServer(nullptr);
+    close(listener);
+    fs::remove_all(pattern);
 }
 
 }  // namespace

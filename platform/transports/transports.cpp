@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -147,7 +148,7 @@ constexpr auto ABANDONED_AFTER = std::chrono::seconds(2);
 constexpr auto RECHECK_AFTER = std::chrono::seconds(1);
 constexpr size_t MAX_REPORT_BYTES = 1 << 20;
 constexpr int CONNECT_TIMEOUT_MS = 3000;
-constexpr double ANSWER_TIMEOUT_S = 5.0;
+constexpr double ANSWER_TIMEOUT_S = 2.0;
 
 struct ServiceLine {
     http_t* http = nullptr;
@@ -183,6 +184,7 @@ bool option_is(const cups_dest_t* dest, const char* name, const char* value) {
 PrinterLine ask_service(ServiceLine& line) {
     if (!connect_service(line)) return PrinterLine::NotReady;
     cups_dest_t* dest = cupsGetNamedDest(line.http, nullptr, nullptr);
+    line.destination.clear();
     if (!dest) {
         // No default destination, or no answer; a fresh connection next time.
         disconnect(line);
@@ -190,7 +192,7 @@ PrinterLine ask_service(ServiceLine& line) {
     }
     bool ready = !option_is(dest, "printer-state", "5") &&
                  !option_is(dest, "printer-is-accepting-jobs", "false");
-    line.destination = dest->name;
+    if (ready) line.destination = dest->name;
     cupsFreeDests(1, dest);
     return ready ? PrinterLine::Ready : PrinterLine::NotReady;
 }
@@ -205,11 +207,38 @@ PrinterLine service_status(ServiceLine& line) {
     return answer;
 }
 
+// The job is created on our own connection, so a service that stops answering costs no more
+// than its answer time-out (the library's own job creation looks the destination up again on
+// connections of its own, with time-outs of a minute).
+int create_job(ServiceLine& line, const char* name) {
+    char uri[HTTP_MAX_URI];
+    char resource[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name);
+    std::snprintf(resource, sizeof resource, "/printers/%s", name);
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "Quorvane report");
+    ipp_t* response = cupsDoRequest(line.http, request, resource);
+    int job = 0;
+    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+        ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+        if (id) job = ippGetInteger(id, 0);
+    }
+    ippDelete(response);
+    return job;
+}
+
 bool submit_report(ServiceLine& line) {
     if (!connect_service(line) || line.destination.empty()) return false;
     const char* name = line.destination.c_str();
-    int job = cupsCreateJob(line.http, name, "Quorvane report", 0, nullptr);
-    if (job == 0) return false;
+    int job = create_job(line, name);
+    if (job == 0) {
+        disconnect(line);
+        return false;
+    }
     bool sent = cupsStartDocument(line.http, name, job, "report", CUPS_FORMAT_TEXT, 1) ==
                 HTTP_STATUS_CONTINUE;
     if (sent) {
@@ -262,6 +291,7 @@ void transport_select(int index) {
     close_device(transport.device);
     drop_report(transport.service);
     disconnect(transport.service);
+    transport.service.destination.clear();
     transport.index = (index >= 0 && index <= SERVICE_INDEX) ? index : 0;
 }
 
