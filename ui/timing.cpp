@@ -14,9 +14,11 @@ int seconds_now() {
     return time_of_day().seconds;
 }
 
-void tone(int tone_hz, int duration_ms) {
+// Each tone ends on a deadline counted from the first one's start, so a run of tones keeps its
+// total length however late a single switch comes.
+void tone(int tone_hz, TimePoint start, int end_ms) {
     speaker_on(tone_hz);
-    delay_ms(duration_ms);
+    wait_until(start + std::chrono::milliseconds(end_ms));
 }
 
 }  // namespace
@@ -48,16 +50,17 @@ void timed_wait(int duration_ms) {
 }
 
 void beep_click() {
-    tone(1000, 10);
+    tone(1000, steady_now(), 10);
     speaker_off();
 }
 
 void beep_rising() {
-    for (int tone_hz = 500; tone_hz <= 1000; tone_hz += 50) tone(tone_hz, 20);
+    TimePoint start = steady_now();
+    for (int k = 0; k <= 10; ++k) tone(500 + 50 * k, start, 20 * (k + 1));
     speaker_off();
 }
 
 void beep_low() {
-    tone(256, 300);
+    tone(256, steady_now(), 300);
     speaker_off();
 }
