@@ -100,11 +100,10 @@ TEST(MemoryProbing, OrdersFromTheSharedGeneratorVisitEveryPairOnce) {
             shown[k] = false;
             recalled.push_back(k);
         }
-        EXPECT_EQ(random_next(), [&] {
-            random_seed(seed);
-            for (int i = 0; i < 40; ++i) random_next();
-            return random_next();
-        }());
+        int next = random_next();
+        random_seed(seed);
+        for (int i = 0; i < 40; ++i) random_next();
+        EXPECT_EQ(next, random_next());
         EXPECT_EQ(std::set<int>(presented.begin(), presented.end()).size(), 20u);
         EXPECT_EQ(std::set<int>(recalled.begin(), recalled.end()).size(), 20u);
         EXPECT_EQ(presented[0], draws[0] % 20 + 1);

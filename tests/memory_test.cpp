@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "platform/graphics.h"
 #include "platform/random.h"
+#include "platform/sim/sim.h"
 #include "shell/book.h"
 #include "tests/sim_harness.h"
 #include "ui/buttons.h"
@@ -36,11 +38,36 @@ const std::vector<std::string> START_TIME = {"--time", "51234"};
 
 using Screen = std::vector<uint8_t>;
 
+// A shot as colour indices; the same as load_shot, with the palette looked up once per colour
+// rather than once per pixel, since these tests read a few hundred shots.
+Screen read_shot(const std::string& dir, const std::string& name) {
+    std::vector<uint32_t> rgb;
+    int width = 0, height = 0;
+    if (!read_png_rgb(dir + "/" + name + ".png", rgb, width, height)) return {};
+    std::map<uint32_t, uint8_t> index;
+    for (int i = 0; i < 16; ++i) index[palette_rgb[i]] = static_cast<uint8_t>(i);
+    Screen screen(rgb.size(), 0xFF);
+    const uint32_t* in = rgb.data();
+    uint8_t* out = screen.data();
+    uint32_t last_rgb = palette_rgb[WHITE];
+    uint8_t last_index = WHITE;
+    for (size_t i = 0, n = rgb.size(); i < n; ++i) {
+        if (in[i] != last_rgb) {
+            auto found = index.find(in[i]);
+            last_rgb = in[i];
+            last_index = found == index.end() ? 0xFF : found->second;
+        }
+        out[i] = last_index;
+    }
+    return screen;
+}
+
 bool same_region(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
     if (a.size() != b.size() || a.empty()) return false;
     for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            if (a[y * SCREEN_WIDTH + x] != b[y * SCREEN_WIDTH + x]) return false;
+        size_t at = static_cast<size_t>(y * SCREEN_WIDTH + left);
+        if (std::memcmp(a.data() + at, b.data() + at, static_cast<size_t>(right - left + 1)) != 0) {
+            return false;
         }
     }
     return true;
@@ -147,7 +174,10 @@ std::string two(int n) {
     return text;
 }
 
-const char* const TO_MEMORY = "idle\nkey Enter\nidle\nshot contents\nkey F3\nidle\n";
+// From program start to the instructions. An idle can end at a look made before the screen is
+// complete (waiting for a mouse release); the wait after it lets the drawing finish.
+const char* const TO_MEMORY =
+    "idle\nwait 20\nkey Enter\nidle\nwait 20\nshot contents\nkey F3\nidle\nwait 20\n";
 
 // Presentation and counting: from the key that ends the instructions to the first cue, with a
 // shot in the middle of each pair.
@@ -195,7 +225,7 @@ Answer mixed_answer(int k) {
         case 1:  // typing is interrupted by the escape dialog and goes on after Continue
             return {
                 "type ho\nidle\nshot s1-before-esc\nkey Esc\nidle\nshot s1-escape\nkey F1\n"
-                "idle\nshot s1-continued\ntype use\n",
+                "idle\nwait 20\nshot s1-continued\ntype use\n",
                 true, 1};
         case 2:
             return typed("ROPE", true);
@@ -259,7 +289,7 @@ std::string subject_script(const std::string& name, const Attempt& attempt,
     for (int i = 1; i <= count; ++i) {
         if (discover) script += recall_shot(name, i);
         if (i == attempt.interrupted_at) {
-            script += "key Esc\nidle\nshot " + name + "-escape\nkey F2\nidle\n";
+            script += "key Esc\nidle\nshot " + name + "-escape\nkey F2\nidle\nwait 20\n";
             break;
         }
         if (!discover) script += attempt.by_pair[recall_order[i - 1]].lines;
@@ -280,12 +310,12 @@ struct Seen {
 Seen read_subject(const std::string& dir, const std::string& name, int recalls) {
     Seen seen;
     for (int i = 1; i <= 20; ++i) {
-        Presented p = identify_pair(load_shot(dir, name + "-pair" + two(i)));
+        Presented p = identify_pair(read_shot(dir, name + "-pair" + two(i)));
         seen.presented.push_back(p.pair);
         seen.methods.push_back(p.method);
     }
     for (int i = 1; i <= recalls; ++i)
-        seen.recalled.push_back(identify_cue(load_shot(dir, name + "-recall" + two(i))));
+        seen.recalled.push_back(identify_cue(read_shot(dir, name + "-recall" + two(i))));
     // Coin 1 makes the odd-numbered pairs REPEAT.
     for (size_t i = 0; i < seen.presented.size(); ++i) {
         if (seen.presented[i] == 1) seen.coin = seen.methods[i] == 0 ? 1 : 0;
@@ -352,13 +382,15 @@ struct ClassPlan {
 
 // What follows a finished subject in the menu.
 std::string after_subject(const std::string& name, bool discover, bool last) {
-    std::string script = "shot " + name + "-chart\n";
+    std::string script = "wait 20\nshot " + name + "-chart\n";
     if (!discover && (name == "s1" || last)) {
-        script += "key F3\nidle\nkey F2\nidle\nshot " + name + "-table\nkey Enter\nidle\nshot " +
-                  name + "-after-table\n";
+        script += "key F3\nidle\nkey F2\nidle\nwait 20\nshot " + name +
+                  "-table\nkey Enter\nidle\nwait 20\nshot " + name + "-after-table\n";
     }
-    if (last) return script + "key F4\nidle\nkey F1\nidle\nshot contents-after\n";
-    return script + "key F1\nidle\n";
+    if (last) {
+        return script + "key F4\nidle\nkey F1\nidle\nwait 20\nshot contents-after\nkey F9\n";
+    }
+    return script + "key F1\nidle\nwait 20\n";
 }
 
 std::string class_script(const ClassPlan& plan, const std::vector<Seen>& seen, bool discover) {
@@ -539,9 +571,9 @@ TEST_F(MemoryClass, EveryPairAndCueShowsAsDescribedInOrdersOfTheProbingRule) {
 
     // The left page is blank while the pairs and the counting are shown, and holds the recall
     // instructions during the recall.
-    Screen pair = load_shot(discovery->dir, "s1-pair01");
-    Screen counting = load_shot(discovery->dir, "s1-counting");
-    Screen recall = load_shot(discovery->dir, "s1-recall01");
+    Screen pair = read_shot(discovery->dir, "s1-pair01");
+    Screen counting = read_shot(discovery->dir, "s1-counting");
+    Screen recall = read_shot(discovery->dir, "s1-recall01");
     EXPECT_TRUE(same_region(pair, references().counting, 30, 29, 281, 449));
     EXPECT_TRUE(same_right_page(counting, references().counting));
     EXPECT_TRUE(same_region(counting, references().counting, 30, 29, 281, 449));
@@ -586,21 +618,21 @@ TEST_F(MemoryClass, ChartsShowTheHandWorkedScores) {
     // Scores by the description: S1 right for pairs 1..7, S2 all, S3 none, S4 the even pairs
     // 2..12, S5 pairs 1..3; coin 1 makes the odd pairs REPEAT.
     int c1 = seen[0].coin, c4 = seen[4].coin, c5 = seen[5].coin;
-    expect_chart(load_shot(answered->dir, "s1-chart"), c1 ? 4 : 3, c1 ? 3 : 4, "s1");
-    expect_chart(load_shot(answered->dir, "s2-chart"), 10, 10, "s2");
-    expect_chart(load_shot(answered->dir, "s3-chart"), 0, 0, "s3");
-    expect_chart(load_shot(answered->dir, "s4-chart"), c4 ? 0 : 6, c4 ? 6 : 0, "s4");
-    expect_chart(load_shot(answered->dir, "s5-chart"), c5 ? 2 : 1, c5 ? 1 : 2, "s5");
+    expect_chart(read_shot(answered->dir, "s1-chart"), c1 ? 4 : 3, c1 ? 3 : 4, "s1");
+    expect_chart(read_shot(answered->dir, "s2-chart"), 10, 10, "s2");
+    expect_chart(read_shot(answered->dir, "s3-chart"), 0, 0, "s3");
+    expect_chart(read_shot(answered->dir, "s4-chart"), c4 ? 0 : 6, c4 ? 6 : 0, "s4");
+    expect_chart(read_shot(answered->dir, "s5-chart"), c5 ? 2 : 1, c5 ? 1 : 2, "s5");
 }
 
 TEST_F(MemoryClass, ClassTableListsZerosAndSkipsTheInterruptedRun) {
     ASSERT_EQ(answered->exit_code, 0);
     int c1 = seen[0].coin, c4 = seen[4].coin, c5 = seen[5].coin;
     std::pair<int, int> s1 = c1 ? std::pair{4, 3} : std::pair{3, 4};
-    Screen first = load_shot(answered->dir, "s1-table");
+    Screen first = read_shot(answered->dir, "s1-table");
     EXPECT_TRUE(first == reference_table({s1}));
 
-    Screen last = load_shot(answered->dir, "s5-table");
+    Screen last = read_shot(answered->dir, "s5-table");
     EXPECT_TRUE(last == reference_table({s1,
                                          {10, 10},
                                          {0, 0},
@@ -608,8 +640,8 @@ TEST_F(MemoryClass, ClassTableListsZerosAndSkipsTheInterruptedRun) {
                                          c5 ? std::pair{2, 1} : std::pair{1, 2}}));
 
     // Closing the table gives back the chart and menu exactly.
-    EXPECT_EQ(load_shot(answered->dir, "s1-after-table"), load_shot(answered->dir, "s1-chart"));
-    EXPECT_EQ(load_shot(answered->dir, "s5-after-table"), load_shot(answered->dir, "s5-chart"));
+    EXPECT_EQ(read_shot(answered->dir, "s1-after-table"), read_shot(answered->dir, "s1-chart"));
+    EXPECT_EQ(read_shot(answered->dir, "s5-after-table"), read_shot(answered->dir, "s5-chart"));
 }
 
 TEST_F(MemoryClass, PrintedReportsByteForByte) {
@@ -632,18 +664,18 @@ TEST_F(MemoryClass, PrintedReportsByteForByte) {
 TEST_F(MemoryClass, EscapeContinuesTypingAndRestartBeginsAtTheInstructions) {
     ASSERT_EQ(answered->exit_code, 0);
     const std::string& dir = answered->dir;
-    Screen before = load_shot(dir, "s1-before-esc");
-    Screen dialog = load_shot(dir, "s1-escape");
+    Screen before = read_shot(dir, "s1-before-esc");
+    Screen dialog = read_shot(dir, "s1-escape");
     ASSERT_FALSE(before.empty());
     EXPECT_NE(before, dialog);
     EXPECT_EQ(dialog[(210) * SCREEN_WIDTH + 210], RED);
-    EXPECT_EQ(load_shot(dir, "s1-continued"), before);
+    EXPECT_EQ(read_shot(dir, "s1-continued"), before);
 
     // Restart Subject from the 15th cue: the instructions again, exactly as the first time.
-    EXPECT_EQ(load_shot(dir, "s4a-restarted"), load_shot(dir, "s1-instructions"));
-    EXPECT_EQ(load_shot(dir, "s4-instructions"), load_shot(dir, "s1-instructions"));
+    EXPECT_EQ(read_shot(dir, "s4a-restarted"), read_shot(dir, "s1-instructions"));
+    EXPECT_EQ(read_shot(dir, "s4-instructions"), read_shot(dir, "s1-instructions"));
     // End Experiment after the last subject's confirmation: back to the CONTENTS.
-    EXPECT_EQ(load_shot(dir, "contents-after"), load_shot(dir, "contents"));
+    EXPECT_EQ(read_shot(dir, "contents-after"), read_shot(dir, "contents"));
 }
 
 // Esc during a pair: Continue leaves the pair exactly as it was, End Experiment goes straight
@@ -652,20 +684,21 @@ TEST(MemoryEscape, EndExperimentFromAPairAndFromTheCounting) {
     std::string script = TO_MEMORY;
     script +=
         "key Enter\nwait 3000\nshot pair\nkey Esc\nidle\nshot dialog\nkey F1\n"
-        "wait 50\nshot continued\nkey Esc\nidle\nkey F3\nidle\nshot back1\n";
+        "wait 50\nshot continued\nkey Esc\nidle\nkey F3\nidle\nwait 20\nshot back1\n";
     script +=
-        "key F3\nidle\nkey Enter\nwait 215000\nshot counting\nkey Esc\nidle\nkey F3\nidle\n"
+        "key F3\nidle\nwait 20\nkey Enter\nwait 215000\nshot counting\nkey Esc\nidle\nkey "
+        "F3\nidle\nwait 20\n"
         "shot back2\nwait 20000\n";
     SimToolResult run = run_sim_tool("memory_escape_end", script, {}, START_TIME);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.status, "running");
-    Screen pair = load_shot(run.dir, "pair");
+    Screen pair = read_shot(run.dir, "pair");
     ASSERT_FALSE(pair.empty());
-    EXPECT_NE(load_shot(run.dir, "dialog"), pair);
-    EXPECT_EQ(load_shot(run.dir, "continued"), pair);
-    EXPECT_EQ(load_shot(run.dir, "back1"), load_shot(run.dir, "contents"));
-    EXPECT_TRUE(same_right_page(load_shot(run.dir, "counting"), references().counting));
-    EXPECT_EQ(load_shot(run.dir, "back2"), load_shot(run.dir, "contents"));
+    EXPECT_NE(read_shot(run.dir, "dialog"), pair);
+    EXPECT_EQ(read_shot(run.dir, "continued"), pair);
+    EXPECT_EQ(read_shot(run.dir, "back1"), read_shot(run.dir, "contents"));
+    EXPECT_TRUE(same_right_page(read_shot(run.dir, "counting"), references().counting));
+    EXPECT_EQ(read_shot(run.dir, "back2"), read_shot(run.dir, "contents"));
     // The first pair's click and two dialogs; then twenty pairs, GOOD! and the dialog: no STOP
     // COUNTING, no further pair.
     EXPECT_EQ(tone_letters(parse_tones(run.tones)), std::string(3 + 22, 'c'));
