@@ -107,8 +107,10 @@ TEST(PopoutSession, TwoSubjectsARestartAndTheReports) {
 
     // Subject 2 again, with a new task order: 455 ms, 46 hundredths, and a time-out in the
     // first experiment block, which is given again.
-    script +=
-        instructions_and_practice(press("F2")) + trials(10, 455) + NO_ANSWER + trials(10, 455);
+    // In its first End of practice menu other keys do nothing, and Esc with Continue stays.
+    script += instructions_and_practice(press("F3") + press("a") + press("Esc") + press("F1") +
+                                        press("F2"));
+    script += trials(10, 455) + NO_ANSWER + trials(10, 455);
     script += instructions_and_practice(press("Enter")) + trials(20, 455);
     script += "idle\nshot s2-results\n" + press("F3");
     // Class results, the graph of averages, back to the table, back to the menu.
@@ -177,6 +179,64 @@ TEST(PopoutSession, TwoSubjectsARestartAndTheReports) {
         EXPECT_EQ(pixel(table, 305, 440), LIGHTGRAY) << name;
         EXPECT_GT(count_colour(table, BLACK, 100, 78, 540, 390), 1000) << name;
     }
+}
+
+// A full class: 40 subjects with every experiment answer at 4985 ms, 499 hundredths, the
+// longest time there is: the sums reach 40 x 499 = 19960. Next Subject is refused after the
+// 40th subject.
+TEST(PopoutSession, FortySubjectsFillTheClass) {
+    std::string script = TO_POPOUT;
+    for (int subject = 1; subject <= 40; ++subject) {
+        script += instructions_and_practice(press("F2")) + trials(20, 4985);
+        script += instructions_and_practice(press("F2")) + trials(20, 4985);
+        if (subject < 40) script += press("F1");
+    }
+    script += press("F1") + "idle\nshot full\n" + press("Enter") + "idle\nshot menu\n";
+    script += press("F3");
+    SimToolResult run = run_sim_tool("popout_full_class", script, {}, {"--time", "77"});
+    ASSERT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.status, "running");
+
+    const std::string row499 = "499  499  499  499  499  499  499  499  499  499 ";
+    EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()),
+              uniform_report(row499, row499, 25, "AVERAGE RESULTS OF 40 SUBJECTS"));
+
+    // The message box over the menu, then the menu again with Next Subject in grey.
+    auto full = load_shot(run.dir, "full");
+    auto menu = load_shot(run.dir, "menu");
+    ASSERT_FALSE(full.empty());
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(pixel(full, 50, 285), RED);
+    EXPECT_GT(count_colour(menu, LIGHTGRAY, 85, 284, 280, 310), 50);
+    EXPECT_EQ(count_colour(menu, BLACK, 85, 284, 280, 310), 0);
+    // 499 is drawn at y 53, the top grid line.
+    EXPECT_EQ(pixel(menu, 395, 53), YELLOW);
+}
+
+// End Experiment through the escape dialog leaves at once, without the confirmation, and the
+// class is gone: the next run of the experiment starts from no subjects.
+TEST(PopoutSession, EndExperimentThroughTheEscapeDialog) {
+    std::string script = TO_POPOUT;
+    script += instructions_and_practice(press("F2")) + trials(20, 125);
+    script += instructions_and_practice(press("F2")) + trials(20, 125);
+    script += press("F1");  // a second subject, ended in the answer wait of its first trial
+    script += press("Enter") + "idle\nwait 200\nkey Esc\nwait 50\n" + press("F3");
+    script += "idle\nshot contents\n" + press("F4");
+    script += instructions_and_practice(press("F2")) + trials(20, 205);
+    script += instructions_and_practice(press("F2")) + trials(20, 205);
+    script += press("F3");
+    SimToolResult run = run_sim_tool("popout_end_by_escape", script, {}, {"--time", "5"});
+    ASSERT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.status, "running");
+
+    const std::string row21 = " 21   21   21   21   21   21   21   21   21   21 ";
+    EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()),
+              uniform_report(row21, row21, 26, "AVERAGE RESULTS OF 1 SUBJECT"));
+    // The contents page: its F4 button among the nine, not the confirmation's red box.
+    auto contents = load_shot(run.dir, "contents");
+    ASSERT_FALSE(contents.empty());
+    EXPECT_EQ(pixel(contents, 388, 200), LIGHTGRAY);
+    EXPECT_EQ(count_colour(contents, RED, 45, 280, 270, 430), 0);
 }
 
 }  // namespace
