@@ -226,8 +226,11 @@ TEST(MullerLyerEndToEnd, DemonstrationsGrowAndShrinkTheLine) {
     for (int t = 1; t <= 2; ++t) {
         std::string name = "t" + std::to_string(t);
         script += "wait 300\nshot " + name + "-300\nwait 1000\nshot " + name + "-1300\n";
-        script += "key Enter\nwait 50\nshot " + name + "-adjust\nkey Enter\n";
+        script += "key Enter\nwait 50\nshot " + name + "-adjust\n";
+        script += t == 1 ? "key Enter\n" : std::string("press ") + OK_BUTTON + "\nwait 500\n";
     }
+    // OK held: the adjustment goes on until the release.
+    script += "shot held\nrelease\nwait 300\nshot chart\n";
     SimToolResult run = run_sim_tool("ml-demo", script, {}, {"--time", "99"});
     ASSERT_EQ(run.exit_code, 0);
 
@@ -273,6 +276,12 @@ TEST(MullerLyerEndToEnd, DemonstrationsGrowAndShrinkTheLine) {
         // Only the Horizon page asks for the total base line.
         EXPECT_EQ(count_colour(early, 38, 322, 286, 336, BLACK) > 0, horizon);
     }
+    Screen held = load_shot(run.dir, "held");
+    EXPECT_TRUE(button_pressed(held, 570, 409));
+    EXPECT_EQ(pixel(held, 44, 362), LIGHTRED);
+    Screen chart = load_shot(run.dir, "chart");
+    EXPECT_EQ(pixel(chart, 55, 115), RED);
+    EXPECT_EQ(pixel(chart, 44, 362), WHITE);
 }
 
 // The row of whichever figure the screen shows.
