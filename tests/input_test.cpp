@@ -290,7 +290,7 @@ TEST(AwaitResponse, EscThenRestartOrEndGivesNoAnswer) {
     }
 }
 
-TEST(Helpers, EmptyKeyboardBufferAndWaitRelease) {
+TEST(InputDiscards, EmptyKeyboardBufferAndWaitRelease) {
     int64_t released_ms = -1;
     ASSERT_TRUE(
         run_with_devices("key a\nkey b\nkey F1\npress 1 1\nwait 250\nrelease\n" + STAY, [&] {
