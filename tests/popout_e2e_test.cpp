@@ -84,7 +84,7 @@ std::string uniform_report(const std::string& last_row, const std::string& avera
     return report + "\f";
 }
 
-TEST(PopoutSession, TwoSubjectsARestartAndTheReports) {
+TEST(PopoutRun, TwoSubjectsARestartAndTheReports) {
     std::string script = TO_POPOUT;
 
     // Subject 1: every experiment answer 445 ms after the display: 45 hundredths.
@@ -118,7 +118,7 @@ TEST(PopoutSession, TwoSubjectsARestartAndTheReports) {
     script += press("Enter") + "idle\nshot table-again\n" + press("Enter");
     script += "idle\nshot menu-again\n" + press("F4") + press("F1") + "idle\nshot contents\n";
 
-    SimToolResult run = run_sim_tool("popout_session", script, {}, {"--time", "1000"});
+    SimToolResult run = run_sim_tool("popout_two_subjects", script, {}, {"--time", "1000"});
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.status, "running");  // back on the contents page, waiting
 
@@ -184,7 +184,7 @@ TEST(PopoutSession, TwoSubjectsARestartAndTheReports) {
 // A full class: 40 subjects with every experiment answer at 4985 ms, 499 hundredths, the
 // longest time there is: the sums reach 40 x 499 = 19960. Next Subject is refused after the
 // 40th subject.
-TEST(PopoutSession, FortySubjectsFillTheClass) {
+TEST(PopoutRun, FortySubjectsFillTheClass) {
     std::string script = TO_POPOUT;
     for (int subject = 1; subject <= 40; ++subject) {
         script += instructions_and_practice(press("F2")) + trials(20, 4985);
@@ -215,7 +215,7 @@ TEST(PopoutSession, FortySubjectsFillTheClass) {
 
 // End Experiment through the escape dialog leaves at once, without the confirmation, and the
 // class is gone: the next run of the experiment starts from no subjects.
-TEST(PopoutSession, EndExperimentThroughTheEscapeDialog) {
+TEST(PopoutRun, EndExperimentThroughTheEscapeDialog) {
     std::string script = TO_POPOUT;
     script += instructions_and_practice(press("F2")) + trials(20, 125);
     script += instructions_and_practice(press("F2")) + trials(20, 125);

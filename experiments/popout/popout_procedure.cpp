@@ -198,7 +198,7 @@ void run_popout_experiment() {
     int16_t last_line_target_times[CONDITION_COUNT] = {};
     int16_t arc_target_sums[CONDITION_COUNT] = {};
     int16_t line_target_sums[CONDITION_COUNT] = {};
-    int subject_count = 0;
+    int16_t subject_count = 0;
     int go_on = 1;
     while (go_on) {
         setcolor(BLACK);

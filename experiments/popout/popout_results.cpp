@@ -199,7 +199,7 @@ void wait_ok_button() {
     int px = 0, py = 0;
     for (;;) {
         uint16_t code = poll_input(px, py);
-        if (code != 1 && char_code(code) == KEY_ENTER_CHAR) break;
+        if (char_code(code) == KEY_ENTER_CHAR) break;
         if (code == 1 && button_hit(OK_X, OK_Y, px, py)) {
             mouse_hide();
             draw_button_down(OK_X, OK_Y);
