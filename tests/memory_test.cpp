@@ -704,4 +704,91 @@ TEST(MemoryEscape, EndExperimentFromAPairAndFromTheCounting) {
     EXPECT_EQ(tone_letters(parse_tones(run.tones)), std::string(3 + 22, 'c'));
 }
 
+// A full class of forty subjects who recall nothing: 0 is a real score, so all forty are listed
+// and printed; the fortieth menu refuses a further subject; a failed print and an aborted end
+// give the same menu back.
+TEST(MemoryFullClass, FortySubjectsFillTheTableAndTheReport) {
+    std::string script = TO_MEMORY;
+    for (int subject = 1; subject <= 40; ++subject) {
+        script += "key Enter\nidle\n";
+        for (int cue = 0; cue < 20; ++cue) script += "key Enter\nidle\n";
+        script += "wait 20\n";
+        if (subject >= 39) script += "shot menu" + std::to_string(subject) + "\n";
+        if (subject < 40) script += "key F1\nidle\nwait 20\n";
+    }
+    script +=
+        "key F1\nidle\nwait 20\nshot full\nkey Enter\nidle\nwait 20\nshot after-full\n"
+        "key F2\nidle\nwait 20\nshot table\nkey Enter\nidle\nwait 20\n"
+        "printer absent\nkey F3\nidle\nwait 20\nshot not-ready\nkey Enter\nidle\nwait 20\n"
+        "shot after-not-ready\nprinter ready\nkey F3\nidle\nwait 20\n"
+        "key F4\nidle\nwait 20\nshot confirm\nkey F2\nidle\nwait 20\nshot after-abort\n"
+        "key F4\nidle\nkey F1\nidle\nwait 20\nshot contents-after\nkey F9\n";
+    SimToolResult run = run_sim_tool("memory_full_class", script, {}, START_TIME);
+    ASSERT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.status, "0");
+    const std::string& dir = run.dir;
+
+    // "Next Subject" in light grey only on the fortieth subject's menu.
+    auto grey_in_label = [](const Screen& screen) {
+        int count = 0;
+        for (int y = 284; y < 310; ++y) {
+            for (int x = 85; x < 280; ++x) count += screen[y * SCREEN_WIDTH + x] == LIGHTGRAY;
+        }
+        return count;
+    };
+    Screen menu39 = read_shot(dir, "menu39");
+    Screen menu40 = read_shot(dir, "menu40");
+    ASSERT_FALSE(menu40.empty());
+    EXPECT_EQ(grey_in_label(menu39), 0);
+    EXPECT_GT(grey_in_label(menu40), 20);
+    expect_chart(menu40, 0, 0, "fortieth");
+
+    // The message boxes stand in red on the menu's place and leave the menu as it was.
+    for (const char* name : {"full", "not-ready", "confirm"}) {
+        Screen box = read_shot(dir, name);
+        ASSERT_FALSE(box.empty()) << name;
+        EXPECT_EQ(box[290 * SCREEN_WIDTH + 50], RED) << name;
+    }
+    EXPECT_EQ(read_shot(dir, "after-full"), menu40);
+    EXPECT_EQ(read_shot(dir, "after-not-ready"), menu40);
+    EXPECT_EQ(read_shot(dir, "after-abort"), menu40);
+    EXPECT_EQ(read_shot(dir, "contents-after"), read_shot(dir, "contents"));
+
+    EXPECT_TRUE(read_shot(dir, "table") == reference_table(std::vector<std::pair<int, int>>(40)));
+
+    // Nothing reached the printer while it was absent; then the whole report.
+    const std::string expected =
+        std::string(27, ' ') + "MEMORY RESULTS\n\r\n\r" + std::string(10, ' ') +
+        " Subject  Repeat  Image\n\r\n\r"
+        "        #1        0      0               #2        0      0\n\r\n\r"
+        "        #3        0      0               #4        0      0\n\r\n\r"
+        "        #5        0      0               #6        0      0\n\r\n\r"
+        "        #7        0      0               #8        0      0\n\r\n\r"
+        "        #9        0      0               #10       0      0\n\r\n\r"
+        "        #11       0      0               #12       0      0\n\r\n\r"
+        "        #13       0      0               #14       0      0\n\r\n\r"
+        "        #15       0      0               #16       0      0\n\r\n\r"
+        "        #17       0      0               #18       0      0\n\r\n\r"
+        "        #19       0      0               #20       0      0\n\r\n\r"
+        "        #21       0      0               #22       0      0\n\r\n\r"
+        "        #23       0      0               #24       0      0\n\r\n\r"
+        "        #25       0      0               #26       0      0\n\r\n\r"
+        "        #27       0      0               #28       0      0\n\r\n\r"
+        "        #29       0      0               #30       0      0\n\r\n\r"
+        "        #31       0      0               #32       0      0\n\r\n\r"
+        "        #33       0      0               #34       0      0\n\r\n\r"
+        "        #35       0      0               #36       0      0\n\r\n\r"
+        "        #37       0      0               #38       0      0\n\r\n\r"
+        "        #39       0      0               #40       0      0\n\r\n\r"
+        "\f";
+    EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()), expected);
+
+    // Per subject: twenty pair clicks, GOOD!, STOP COUNTING and twenty crosses; then the
+    // "40 SUBJECTS TESTED!" box, the not-ready box and two end confirmations.
+    std::string subject = std::string(22, 'c') + std::string(20, 'X');
+    std::string tones;
+    for (int i = 0; i < 40; ++i) tones += subject;
+    EXPECT_EQ(tone_letters(parse_tones(run.tones)), tones + "cccc");
+}
+
 }  // namespace
