@@ -732,6 +732,31 @@ TEST(PopoutTrial, OtherKeysNeitherAnswerNorStopTheCount) {
     EXPECT_EQ(run.result.reaction_time, 51);
 }
 
+// A button held through GET READY holds the display back until it is let go, and does not
+// answer it.
+TEST(PopoutTrial, HeldButtonIsReleasedBeforeTheDisplay) {
+    TrialRun run = run_trial(
+        "wait 50\npress 480 240 right\nwait 4000\nrelease\nidle\nwait 305\n"
+        "key Left\n",
+        ArcTarget, 0);
+    EXPECT_EQ(run.result.correct, 1);
+    EXPECT_EQ(run.result.reaction_time, 31);
+}
+
+TEST(PopoutTrial, WithoutAMouseTheArrowKeysAnswer) {
+    SearchTrialResult result{};
+    EXPECT_TRUE(run_in_sim(
+        "idle\nwait 805\nkey Right\n",
+        [&] {
+            mouse_init();
+            draw_book();
+            result = run_search_trial(LineTarget, 17);
+        },
+        false));
+    EXPECT_EQ(result.correct, 1);
+    EXPECT_EQ(result.reaction_time, 81);
+}
+
 TEST(PopoutTrial, NoAnswerTimesOutWrong) {
     TrialRun run = run_trial("idle\nwait 6000\n", LineTarget, 4);
     EXPECT_EQ(run.result.correct, 0);
