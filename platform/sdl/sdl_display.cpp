@@ -3,7 +3,8 @@
 // pointer positions.
 //
 // Display failures as graphics result codes:
-//   video subsystem fails to start, or no display  -> GR_NOT_DETECTED
+//   video subsystem fails to start, no display, or only a driver that draws into memory
+//                                                  -> GR_NOT_DETECTED
 //   no render driver built in at all               -> GR_FILE_NOT_FOUND
 //   no render driver works with the window         -> GR_INVALID_DRIVER
 //   the screen texture cannot be made              -> GR_NO_LOAD_MEM
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -318,6 +320,14 @@ void send_initial_pointer() {
     push_pointer(BackendEventKind::MouseMove, x, y);
 }
 
+// The drivers that draw into memory only are taken when no screen answers; a screen nobody
+// can see is no screen, unless one of them was asked for by name.
+bool invisible_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::getenv("SDL_VIDEODRIVER")) return false;
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 int fail_open(int result) {
     backend_close_display();
     return result;
@@ -336,19 +346,21 @@ int backend_open_display(const uint8_t* framebuffer) {
     display = Display{};
     display.framebuffer = framebuffer;
     display.upload.assign(static_cast<size_t>(WIDTH) * HEIGHT, PALETTE[0]);
-    if (SDL_GetNumVideoDisplays() < 1) return fail_open(GR_NOT_DETECTED);
+    if (SDL_GetNumVideoDisplays() < 1 || invisible_driver()) return fail_open(GR_NOT_DETECTED);
     if (SDL_GetNumRenderDrivers() < 1) return fail_open(GR_FILE_NOT_FOUND);
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) != 0) return fail_open(GR_NOT_DETECTED);
     display.window = SDL_CreateWindow("Quorvane", bounds.x, bounds.y, bounds.w, bounds.h,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!display.window) return fail_open(GR_ERROR);
-    enter_fullscreen();
-    SDL_ShowWindow(display.window);
+    // The renderer may remake the window for its own kind of drawing; it is shown only after
+    // that, so that no key typed early goes to a window about to vanish.
     display.renderer = SDL_CreateRenderer(display.window, -1, 0);
     if (!display.renderer) return fail_open(GR_INVALID_DRIVER);
     if (SDL_RenderSetLogicalSize(display.renderer, WIDTH, HEIGHT) != 0) return fail_open(GR_ERROR);
     if (!make_texture()) return fail_open(GR_NO_LOAD_MEM);
+    enter_fullscreen();
+    SDL_ShowWindow(display.window);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     sdl_audio_open();

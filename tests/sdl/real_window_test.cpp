@@ -224,9 +224,21 @@ class RealWindow : public ::testing::Test {
 
 constexpr Point CENTRE = {320, 240};
 
-// The same keys for both runs: a key on the first screen, then F9 (which ends the program on the
-// contents page) if the program is still running.
-const char* const SCRIPT = "shot first\nkey Space\nidle\nshot second\nkey F9\nidle\n";
+// The same keys for both runs: a key on the first screen the program waits on, then F9 (which
+// ends the program on the contents page) if the program is still running.
+const char* const SCRIPT = "idle\nshot first\nkey Space\nidle\nshot second\nkey F9\nidle\n";
+// Just the first screen the program waits on.
+const char* const FIRST_SCREEN = "idle\nshot first\n";
+
+// Until the window is there, a black screen is no answer.
+bool wait_for_window(std::chrono::milliseconds timeout = 20000ms) {
+    auto give_up = Clock::now() + timeout;
+    while (!window_exists("Quorvane")) {
+        if (Clock::now() > give_up) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
 
 TEST_F(RealWindow, ScreensMatchTheHeadlessRunKeyByKeyAndTheProgramEndsWithItsStatus) {
     SimRun sim = run_sim("screens", SCRIPT);
@@ -237,6 +249,7 @@ TEST_F(RealWindow, ScreensMatchTheHeadlessRunKeyByKeyAndTheProgramEndsWithItsSta
 
     Program program;
     program.start("screens");
+    ASSERT_TRUE(wait_for_window());
     EXPECT_EQ(wait_for_screen(first, FULL_SCREEN, CENTRE, program.dir + "/first.png"), 0);
     ASSERT_TRUE(xdotool("key space"));
     if (has_second) {
@@ -258,12 +271,13 @@ TEST_F(RealWindow, ScreensMatchTheHeadlessRunKeyByKeyAndTheProgramEndsWithItsSta
 }
 
 TEST_F(RealWindow, AltEnterSwitchesBetweenFullScreenAndAWindow) {
-    SimRun sim = run_sim("toggle", "shot first\n");
+    SimRun sim = run_sim("toggle", FIRST_SCREEN);
     RgbImage first = sim.shot("first");
     ASSERT_EQ(first.width, W);
 
     Program program;
     program.start("toggle");
+    ASSERT_TRUE(wait_for_window());
     ASSERT_EQ(wait_for_screen(first, FULL_SCREEN, CENTRE, program.dir + "/first.png"), 0);
     ASSERT_TRUE(xdotool("key alt+Return"));
     EXPECT_EQ(wait_for_screen(first, WINDOWED, CENTRE, program.dir + "/windowed.png"), 0);
@@ -276,12 +290,13 @@ TEST_F(RealWindow, AltEnterSwitchesBetweenFullScreenAndAWindow) {
 }
 
 TEST_F(RealWindow, ClosingTheWindowEndsTheProgramAtOnceWithStatusZero) {
-    SimRun sim = run_sim("close", "shot first\n");
+    SimRun sim = run_sim("close", FIRST_SCREEN);
     RgbImage first = sim.shot("first");
     ASSERT_EQ(first.width, W);
 
     Program program;
     program.start("close");
+    ASSERT_TRUE(wait_for_window());
     ASSERT_EQ(wait_for_screen(first, FULL_SCREEN, CENTRE, program.dir + "/first.png"), 0);
     ASSERT_TRUE(request_window_close("Quorvane"));
     EXPECT_EQ(program.wait_exit(5000ms), 0);

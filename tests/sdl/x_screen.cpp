@@ -46,10 +46,12 @@ Window find_window(Display* display, Window parent, const std::string& title) {
     if (!XQueryTree(display, parent, &root_return, &parent_return, &children, &count)) return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (title == name) found = children[i];
-            XFree(name);
+        // The name may be in any encoding; an ASCII title reads the same in all of them.
+        XTextProperty name;
+        if (XGetWMName(display, children[i], &name) && name.value) {
+            std::string text(reinterpret_cast<const char*>(name.value), name.nitems);
+            if (text == title) found = children[i];
+            XFree(name.value);
         }
         if (found == 0) found = find_window(display, children[i], title);
     }
