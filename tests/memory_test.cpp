@@ -92,6 +92,7 @@ struct ReferencePages {
     Screen cue[21];
     Screen recall_left;
     Screen counting;
+    Screen stop;
 
     ReferencePages() {
         run_in_sim("", [this] {
@@ -121,6 +122,11 @@ struct ReferencePages {
             text_on_right_page(190, "Now count down from");
             text_on_right_page(220, "99 until told to stop.");
             counting = screen_now();
+
+            white_page();
+            setcolor(RED);
+            text_on_right_page(190, "STOP COUNTING");
+            stop = screen_now();
 
             white_page();
             const char* lines[] = {
@@ -679,8 +685,8 @@ TEST_F(MemoryClass, EscapeContinuesTypingAndRestartBeginsAtTheInstructions) {
 }
 
 // Esc during a pair: Continue leaves the pair exactly as it was, End Experiment goes straight
-// back to the CONTENTS; End Experiment during the counting does the same.
-TEST(MemoryEscape, EndExperimentFromAPairAndFromTheCounting) {
+// back to the CONTENTS; so does End Experiment during the counting and during STOP COUNTING.
+TEST(MemoryEscape, DialogDuringInstructionsPairsAndCounting) {
     std::string script = TO_MEMORY;
     script +=
         "key Enter\nwait 3000\nshot pair\nkey Esc\nidle\nshot dialog\nkey F1\n"
@@ -688,7 +694,11 @@ TEST(MemoryEscape, EndExperimentFromAPairAndFromTheCounting) {
     script +=
         "key F3\nidle\nwait 20\nkey Enter\nwait 215000\nshot counting\nkey Esc\nidle\nkey "
         "F3\nidle\nwait 20\n"
-        "shot back2\nwait 20000\n";
+        "shot back2\n";
+    script +=
+        "key F3\nidle\nwait 20\nshot instructions\nkey Esc\nidle\nkey F2\nidle\nwait 20\n"
+        "shot restarted\nkey Enter\nwait 230900\nshot stop\nkey Esc\nidle\nkey F3\nidle\nwait 20\n"
+        "shot back3\nwait 20000\n";
     SimToolResult run = run_sim_tool("memory_escape_end", script, {}, START_TIME);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.status, "running");
@@ -699,9 +709,17 @@ TEST(MemoryEscape, EndExperimentFromAPairAndFromTheCounting) {
     EXPECT_EQ(read_shot(run.dir, "back1"), read_shot(run.dir, "contents"));
     EXPECT_TRUE(same_right_page(read_shot(run.dir, "counting"), references().counting));
     EXPECT_EQ(read_shot(run.dir, "back2"), read_shot(run.dir, "contents"));
-    // The first pair's click and two dialogs; then twenty pairs, GOOD! and the dialog: no STOP
-    // COUNTING, no further pair.
-    EXPECT_EQ(tone_letters(parse_tones(run.tones)), std::string(3 + 22, 'c'));
+    // Restart Subject from the instructions shows them again; End Experiment from STOP
+    // COUNTING.
+    EXPECT_EQ(read_shot(run.dir, "restarted"), read_shot(run.dir, "instructions"));
+    Screen stop = read_shot(run.dir, "stop");
+    EXPECT_TRUE(same_right_page(stop, references().stop));
+    EXPECT_TRUE(same_region(stop, references().stop, 30, 29, 281, 449));
+    EXPECT_EQ(read_shot(run.dir, "back3"), read_shot(run.dir, "contents"));
+    // The first pair's click and two dialogs; twenty pairs, GOOD! and the dialog, with no STOP
+    // COUNTING and no further pair; the dialog over the instructions, then twenty pairs, GOOD!,
+    // STOP COUNTING and the dialog; nothing after the ends.
+    EXPECT_EQ(tone_letters(parse_tones(run.tones)), std::string(3 + 22 + 24, 'c'));
 }
 
 // A full class of forty subjects who recall nothing: 0 is a real score, so all forty are listed
