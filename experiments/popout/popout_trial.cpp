@@ -38,6 +38,8 @@ bool get_ready() {
     return true;
 }
 
+// A button still held from the last answer must not answer the display; waiting for its
+// release is part of the preparation, so these looks too are made in passing.
 void wait_release_in_passing() {
     if (mouse_button_count == 0) return;
     int x = 0, y = 0;
