@@ -280,9 +280,11 @@ Transport transport;
 }  // namespace
 
 PrinterLine lp_status_line(int status, bool busy_bit_reliable) {
-    if (status & LP_POUTPA) return PrinterLine::NotReady;
-    if (!(status & LP_PSELECD)) return PrinterLine::NotReady;
-    if (!(status & LP_PERRORP)) return PrinterLine::NotReady;
+    // A printer that is off, off line or out of paper holds the port busy, so the report waits
+    // the usual time-out for it to come back before giving up.
+    if (status & LP_POUTPA) return PrinterLine::Busy;
+    if (!(status & LP_PSELECD)) return PrinterLine::Busy;
+    if (!(status & LP_PERRORP)) return PrinterLine::Busy;
     if (busy_bit_reliable && !(status & LP_PBUSY)) return PrinterLine::Busy;
     return PrinterLine::Ready;
 }

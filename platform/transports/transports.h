@@ -21,8 +21,9 @@ PrinterLine transport_status();
 // service refused the finished report).
 bool transport_send(uint8_t byte);
 
-// What an lp driver status byte (LPGETSTATUS) means: paper out, off line or error are not
-// ready; the busy bit is looked at only where the device reports it reliably.
+// What an lp driver status byte (LPGETSTATUS) means: paper out, off line or error hold the line
+// busy, as a parallel port does, so the printer gets the time-out to come back; the busy bit is
+// looked at only where the device reports it reliably.
 PrinterLine lp_status_line(int status, bool busy_bit_reliable);
 
 // --- for tests only: point the transports at stand-ins, never at the system's printers ---
