@@ -129,6 +129,7 @@ struct ReferencePages {
             stop = screen_now();
 
             white_page();
+            setcolor(BLACK);
             const char* lines[] = {
                 "Enter the word that",    "goes with the one on",  "the right.",
                 "Use Backspace to edit.", "Press Enter when done", "or if you can't",
