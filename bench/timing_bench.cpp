@@ -83,6 +83,7 @@ void bench_timed_wait() {
     } cases[] = {{10, 300, "timed_wait(10) late by"},
                  {100, 60, "timed_wait(100) late by"},
                  {500, 16, "timed_wait(500) late by"}};
+    timed_wait(100);  // the first present of the screen and the first sleeps out of the way
     for (const Case& c : cases) {
         std::vector<double> late;
         for (int i = 0; i < c.runs; ++i) {
