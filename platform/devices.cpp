@@ -32,8 +32,16 @@ struct DisplayState {
     TimePoint last_present{};
 };
 
+// The calendar second at the first time-of-day read, carried on by the steady clock.
+struct ClockBase {
+    bool set = false;
+    int64_t calendar_seconds = 0;
+    TimePoint steady{};
+};
+
 KeyboardState keyboard;
 MouseState mouse;
+ClockBase clock_base;
 DisplayState display;
 int looks_without_wait = 0;
 
@@ -128,6 +136,7 @@ void end_look(bool found, bool waiting_for_user = true) {
 }  // namespace
 
 void platform_reset() {
+    clock_base = ClockBase{};
     keyboard = KeyboardState{};
     mouse = MouseState{};
     display = DisplayState{};
@@ -210,14 +219,18 @@ int mouse_driver_press_count(int button) {
 
 TimeOfDay time_of_day() {
     backend_note_clock_read();
-    // The calendar second at the first read, carried on by the steady clock, so the hundredths
-    // advance smoothly and the seconds change at whole-second boundaries of the calendar.
-    static const int64_t base_seconds = backend_calendar_seconds();
-    static const TimePoint base_time = backend_now();
+    // Carried on by the steady clock, the hundredths advance smoothly.
+    if (!clock_base.set) {
+        clock_base.calendar_seconds = backend_calendar_seconds();
+        clock_base.steady = backend_now();
+        clock_base.set = true;
+    }
     int64_t elapsed_hundredths =
-        std::chrono::duration_cast<std::chrono::milliseconds>(backend_now() - base_time).count() /
+        std::chrono::duration_cast<std::chrono::milliseconds>(backend_now() - clock_base.steady)
+            .count() /
         10;
-    int64_t day_hundredths = (base_seconds * 100 + elapsed_hundredths) % (24LL * 3600 * 100);
+    int64_t day_hundredths =
+        (clock_base.calendar_seconds * 100 + elapsed_hundredths) % (24LL * 3600 * 100);
     TimeOfDay t;
     t.hundredths = static_cast<int>(day_hundredths % 100);
     t.seconds = static_cast<int>(day_hundredths / 100 % 60);
