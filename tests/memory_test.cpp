@@ -1,7 +1,7 @@
 // The Memory experiment run as the whole program from the CONTENTS, with scripted answers.
 //
 // Which cue is asked when is read off the screen: a first run answers nothing and takes a shot
-// of every presented pair and every cue; each shot is matched against the page the description
+// of every presented pair and every cue; each shot is matched against the page the experiment
 // prescribes for each of the twenty pairs. A second run with the same start time (so the same
 // random orders) then types the planned answers in the order seen, and its chart, class table,
 // printed report and tones are checked against values worked out by hand.
@@ -86,7 +86,7 @@ void triplex() {
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
 }
 
-// The right pages the description prescribes, drawn with the book's text placement.
+// The right pages the experiment prescribes, drawn with the book's text placement.
 struct ReferencePages {
     Screen pair[21][2];  // [k][method]: method 0 REPEAT, 1 IMAGE
     Screen cue[21];
@@ -330,7 +330,7 @@ Seen read_subject(const std::string& dir, const std::string& name, int recalls) 
     return seen;
 }
 
-// The probing rule of the description, over the shared generator.
+// The probing rule written out again, over the shared generator.
 int probe(bool* shown, bool wanted) {
     int r = random_next() % 20 + 1;
     while (shown[r] != wanted) r = r == 20 ? 1 : r + 1;
@@ -455,7 +455,7 @@ std::string tone_letters(const std::vector<Tone>& tones) {
     return letters;
 }
 
-// The chart the description prescribes for R and I, on cleared pages.
+// The chart the experiment prescribes for R and I, on cleared pages.
 Screen reference_chart(int repeat_count, int image_count) {
     Screen screen;
     run_in_sim("", [&] {
@@ -502,7 +502,7 @@ void expect_chart(const Screen& shot, int repeat_count, int image_count, const s
     EXPECT_TRUE(same_region(shot, expected, 30, 29, 281, 200)) << name;
 }
 
-// The class table as the description lays it out, for the given (REPEAT, IMAGE) pairs.
+// The class table as the experiment lays it out, for the given (REPEAT, IMAGE) pairs.
 Screen reference_table(const std::vector<std::pair<int, int>>& scores) {
     Screen screen;
     run_in_sim("", [&] {
@@ -622,7 +622,7 @@ TEST_F(MemoryClass, TonesMarkPairsCountingAndEveryJudgement) {
 
 TEST_F(MemoryClass, ChartsShowTheHandWorkedScores) {
     ASSERT_EQ(answered->exit_code, 0);
-    // Scores by the description: S1 right for pairs 1..7, S2 all, S3 none, S4 the even pairs
+    // Scores worked out by hand: S1 right for pairs 1..7, S2 all, S3 none, S4 the even pairs
     // 2..12, S5 pairs 1..3; coin 1 makes the odd pairs REPEAT.
     int c1 = seen[0].coin, c4 = seen[4].coin, c5 = seen[5].coin;
     expect_chart(read_shot(answered->dir, "s1-chart"), c1 ? 4 : 3, c1 ? 3 : 4, "s1");
