@@ -5,7 +5,7 @@
 # Runs the program in a private X server (tools/with-xvfb) at full screen.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd) || exit 1
 seconds=${2:-10}
 
 if [ "${QUORVANE_IDLE_INSIDE:-}" != 1 ]; then

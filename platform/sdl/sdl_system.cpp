@@ -15,9 +15,9 @@ namespace {
 // The operating system may wake a sleeper a millisecond or more late; the last stretch of a
 // wait is spun so that the deadline is met.
 constexpr auto SPIN_MARGIN = std::chrono::milliseconds(1);
-// A pause this short is an idle or polling pause, which needs no precision: it is slept whole,
-// so that loops that pause between looks do not spin.
-constexpr auto PLAIN_SLEEP_LIMIT = std::chrono::milliseconds(2);
+// A pause this short is an idle, polling or animation pause, which needs no precision: it is
+// slept whole, so that loops that pause between looks or steps do not spin.
+constexpr auto PLAIN_SLEEP_LIMIT = std::chrono::milliseconds(4);
 // The window keeps answering the desktop during long waits.
 constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(20);
 
