@@ -22,23 +22,26 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-uint8_t palette_index(uint32_t rgb) {
-    for (int i = 0; i < 16; ++i) {
-        if (palette_rgb[i] == rgb) return static_cast<uint8_t>(i);
-    }
-    return 0xFF;
-}
-
+// Shots are mostly long runs of one colour, so the palette is looked up only when it changes.
 std::vector<uint8_t> load_png_indices(const std::string& path) {
     std::vector<uint32_t> rgb;
     int width = 0, height = 0;
     if (!read_png_rgb(path, rgb, width, height)) return {};
     std::vector<uint8_t> indices(rgb.size());
-    for (size_t i = 0; i < rgb.size(); ++i) indices[i] = palette_index(rgb[i]);
+    uint32_t last_rgb = ~0u;
+    uint8_t last_index = 0xFF;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        if (rgb[i] != last_rgb) {
+            last_rgb = rgb[i];
+            last_index = 0xFF;
+            for (int colour = 0; colour < 16; ++colour) {
+                if (palette_rgb[colour] == last_rgb) last_index = static_cast<uint8_t>(colour);
+            }
+        }
+        indices[i] = last_index;
+    }
     return indices;
 }
-
-std::string latest_in_sim_dir;
 
 }  // namespace
 
