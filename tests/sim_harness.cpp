@@ -43,6 +43,8 @@ std::vector<uint8_t> load_png_indices(const std::string& path) {
     return indices;
 }
 
+std::string latest_in_sim_dir;
+
 }  // namespace
 
 std::string in_sim_output_dir() {
