@@ -83,7 +83,7 @@ std::vector<int16_t> samples_in(const char* path) {
 }
 
 // The disk driver writes samples as a sound card would play them (through a buffered file, so
-// the moment of a switch cannot be read from the file's growth): a tone lasts whole buffers.
+// the moment of a switch cannot be read from the file's growth, only the tone's length).
 void bench_speaker(const char* path) {
     std::vector<double> lengths;
     for (int i = 0; i < 30; ++i) {
@@ -91,7 +91,7 @@ void bench_speaker(const char* path) {
         std::this_thread::sleep_for(150ms);
         size_t from = samples_in(path).size();
         backend_speaker(1000);
-        std::this_thread::sleep_for(10ms);
+        backend_sleep_until(backend_now() + 10ms);
         backend_speaker(0);
         std::this_thread::sleep_for(60ms);
         std::vector<int16_t> samples = samples_in(path);

@@ -1,8 +1,10 @@
 // The speaker as an SDL audio device playing a square wave. The device runs all the time and
-// plays silence while the speaker is off, so switching costs no more than one small buffer.
+// plays silence while the speaker is off. Each switch is stamped with the steady clock and takes
+// effect at its own sample of the buffer that covers its moment, one buffer later, so tones
+// keep their lengths to the sample instead of to whole buffers.
 #include <SDL.h>
 
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "platform/backend.h"
@@ -13,33 +15,62 @@ namespace {
 constexpr int SAMPLE_RATE = 48000;
 constexpr int BUFFER_SAMPLES = 256;  // 5.3 ms at 48 kHz
 constexpr Sint16 AMPLITUDE = 6000;
+constexpr int MAX_SWITCHES = 64;
 
+struct Switch {
+    int64_t at_ns;
+    int tone_hz;
+};
+
+// Everything but the device fields is shared with the audio thread under the device's lock.
 struct Speaker {
     bool tried = false;
     SDL_AudioDeviceID device = 0;
     int rate = SAMPLE_RATE;
-    std::atomic<int> tone_hz{0};
-    // Position in the period in units of 1 / (rate x tone) periods, exact for every tone;
-    // touched by the audio thread only.
+    Switch switches[MAX_SWITCHES] = {};
+    int switch_count = 0;
+    int tone_hz = 0;
+    // Position in the period in units of 1 / (rate x tone) periods, exact for every tone.
     int64_t phase = 0;
 };
 
 Speaker speaker;
 
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               SteadyClock::now().time_since_epoch())
+        .count();
+}
+
+void apply(const Switch& s) {
+    if (s.tone_hz == 0) speaker.phase = 0;
+    speaker.tone_hz = s.tone_hz;
+}
+
+// The buffer plays the switches of the stretch of time just before the call.
 void fill(void*, Uint8* stream, int length) {
     Sint16* samples = reinterpret_cast<Sint16*>(stream);
     int count = length / static_cast<int>(sizeof(Sint16));
-    int hz = speaker.tone_hz.load(std::memory_order_relaxed);
-    if (hz <= 0) {
-        for (int i = 0; i < count; ++i) samples[i] = 0;
-        speaker.phase = 0;
-        return;
-    }
     int64_t period = speaker.rate;
+    int64_t end_ns = now_ns();
+    int64_t start_ns = end_ns - static_cast<int64_t>(count) * 1'000'000'000 / period;
+    int next = 0;
     for (int i = 0; i < count; ++i) {
+        int64_t sample_ns = start_ns + static_cast<int64_t>(i) * 1'000'000'000 / period;
+        while (next < speaker.switch_count && speaker.switches[next].at_ns <= sample_ns) {
+            apply(speaker.switches[next++]);
+        }
+        if (speaker.tone_hz <= 0) {
+            samples[i] = 0;
+            continue;
+        }
         samples[i] = 2 * speaker.phase < period ? AMPLITUDE : static_cast<Sint16>(-AMPLITUDE);
-        speaker.phase = (speaker.phase + hz) % period;
+        speaker.phase = (speaker.phase + speaker.tone_hz) % period;
     }
+    int left = 0;
+    for (int k = next; k < speaker.switch_count; ++k)
+        speaker.switches[left++] = speaker.switches[k];
+    speaker.switch_count = left;
 }
 
 }  // namespace
@@ -69,5 +100,15 @@ void sdl_audio_open() {
 
 void backend_speaker(int tone_hz) {
     sdl_audio_open();
-    speaker.tone_hz.store(tone_hz > 0 ? tone_hz : 0, std::memory_order_relaxed);
+    if (speaker.device == 0) return;
+    Switch s{now_ns(), tone_hz > 0 ? tone_hz : 0};
+    SDL_LockAudioDevice(speaker.device);
+    // A full queue means the audio thread has stalled: the oldest switch is long due anyway.
+    if (speaker.switch_count == MAX_SWITCHES) {
+        apply(speaker.switches[0]);
+        for (int k = 1; k < MAX_SWITCHES; ++k) speaker.switches[k - 1] = speaker.switches[k];
+        speaker.switch_count--;
+    }
+    speaker.switches[speaker.switch_count++] = s;
+    SDL_UnlockAudioDevice(speaker.device);
 }
