@@ -406,5 +406,12 @@ bool backend_mouse_present() {
 }
 
 void sdl_pump_while_waiting() {
-    if (display.window) SDL_PumpEvents();
+    if (!display.window) return;
+    SDL_PumpEvents();
+    // Closing the window ends the program at once, even in the middle of a long wait.
+    SDL_Event quit;
+    if (SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+        backend_close_display();
+        std::exit(0);
+    }
 }

@@ -4,7 +4,8 @@
 // Opens the audio device once; later calls do nothing. Without a device the speaker is silent.
 void sdl_audio_open();
 
-// Gives the window's event queue a turn without taking events out of it.
+// Gives the window's event queue a turn without taking events out of it; a closed window ends
+// the program here as well.
 void sdl_pump_while_waiting();
 
 // SDL is shut down when the process ends, whichever of its parts were started.

@@ -1,5 +1,6 @@
 // The SDL backend on its own in a real window: picture geometry and colours, the pointer,
 // keys, mouse, the full-screen toggle, waits and the speaker.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,19 @@ const bool audio_to_file = [] {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", AUDIO_FILE.c_str(), 1);
     return true;
+}();
+
+// Started again with QUORVANE_LONG_WAIT set, this program only opens the display and waits
+// 20 s in one wait, then ends with status 3.
+const bool long_wait_child = [] {
+    if (!std::getenv("QUORVANE_LONG_WAIT")) return false;
+    static std::vector<uint8_t> pixels(640 * 480, 2);
+    if (backend_open_display(pixels.data()) != 0) _exit(4);
+    FrameToShow frame;
+    frame.pixels = pixels.data();
+    backend_present(frame);
+    backend_sleep_until(backend_now() + std::chrono::seconds(20));
+    _exit(3);
 }();
 
 // The standard 16-colour palette, written out independently of the backend.
@@ -362,6 +376,36 @@ TEST_F(BackendWindow, SleepsReachTheirDeadlineAndKeepKeysTypedMeanwhile) {
     waitpid(typist, &status, 0);
     EXPECT_EQ(collect_keys(2, 200ms),
               (std::vector<uint16_t>{keymap::for_char('q'), keymap::for_char('w')}));
+}
+
+TEST(BackendWindowClose, ClosingTheWindowEndsEvenALongWaitAtOnceWithStatusZero) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tools/with-xvfb";
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("QUORVANE_LONG_WAIT", "1", 1);
+        unsetenv("SDL_AUDIODRIVER");
+        execl("/proc/self/exe", "/proc/self/exe", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto give_up = std::chrono::steady_clock::now() + 10s;
+    while (!window_exists("Quorvane") && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(request_window_close("Quorvane"));
+    // Well before the 20-s wait is over.
+    int status = -1;
+    give_up = std::chrono::steady_clock::now() + 5s;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the wait went on after the window closed";
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 std::vector<int16_t> read_samples() {
