@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,6 +30,10 @@ const bool audio_to_file = [] {
     setenv("SDL_DISKAUDIOFILE", AUDIO_FILE.c_str(), 1);
     return true;
 }();
+
+struct AudioFileRemover {
+    ~AudioFileRemover() { std::remove(AUDIO_FILE.c_str()); }
+} audio_file_remover;
 
 // Started again with QUORVANE_LONG_WAIT set, this program only opens the display and waits
 // 20 s in one wait, then ends with status 3.
@@ -461,7 +466,6 @@ TEST_F(BackendWindow, SpeakerPlaysASquareWaveAtTheFrequency) {
         ASSERT_GT(samples.size(), tone_end + 48000 / 100) << "no silence after switching off";
         for (size_t i = tone_end; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0) << i;
     }
-    std::remove(AUDIO_FILE.c_str());
 }
 
 }  // namespace

@@ -33,10 +33,14 @@ std::string read_text(const std::string& path) {
     return text.str();
 }
 
+// Folders of the running test, kept only when it fails.
+std::vector<std::string> made_dirs;
+
 std::string make_dir(const std::string& name) {
     std::string dir = "/tmp/quorvane-real-window-" + std::to_string(getpid()) + "-" + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    made_dirs.push_back(dir);
     return dir;
 }
 
@@ -219,6 +223,12 @@ class RealWindow : public ::testing::Test {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tools/with-xvfb";
         // The pointer rests at the screen's centre: picture pixel 320,240.
         ASSERT_TRUE(xdotool("mousemove 640 512"));
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            for (const std::string& dir : made_dirs) std::filesystem::remove_all(dir);
+        }
+        made_dirs.clear();
     }
 };
 
