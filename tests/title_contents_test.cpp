@@ -150,3 +150,37 @@ TEST(Contents, TableOrderKeysAndRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Contents, AHeldClickStartsAnExperimentOnlyAfterTheRelease) {
+    auto run = run_sim_tool("held_memory", std::string(TO_CONTENTS) +
+                                               "shot contents\npress 403 175\nwait 500\nshot held\n"
+                                               "release\nwait 200\nshot after\n");
+    auto contents = load_shot(run.dir, "contents");
+    auto held = load_shot(run.dir, "held");
+    auto after = load_shot(run.dir, "after");
+    ASSERT_FALSE(contents.empty());
+    ASSERT_FALSE(held.empty());
+    ASSERT_FALSE(after.empty());
+    auto at = [](const std::vector<uint8_t>& screen, int x, int y) {
+        return screen[y * SCREEN_WIDTH + x];
+    };
+    // Held: the Memory button (388, 160) is drawn pressed, and the book still shows the CONTENTS.
+    EXPECT_EQ(at(contents, 403, 162), WHITE);
+    EXPECT_EQ(at(held, 403, 162), DARKGRAY);
+    EXPECT_EQ(at(held, 390, 175), WHITE);
+    int differing = 0;
+    for (size_t i = 0; i < held.size(); ++i) {
+        int x = static_cast<int>(i % SCREEN_WIDTH), y = static_cast<int>(i / SCREEN_WIDTH);
+        bool on_button = x >= 388 && x <= 418 && y >= 160 && y <= 190;
+        if (!on_button && held[i] != contents[i]) differing++;
+    }
+    EXPECT_EQ(differing, 0);
+    // Released: the experiment has begun; the CONTENTS are gone from the right page.
+    EXPECT_NE(after, contents);
+    EXPECT_EQ(at(after, 403, 162), WHITE);
+    EXPECT_EQ(at(after, 395, 170), WHITE);
+}
+
+}  // namespace
