@@ -39,8 +39,9 @@ a line after " #" (except after type).
   move X Y            move the pointer
   click X Y [left|right|both]   press, 100 ms of program time, release
   wait MS             let MS milliseconds of program time pass
-  idle                let the program run until it next looks for input and finds none
-                      (giving up after 10 minutes of program time); looks made in passing
+  idle                let the program run until it next looks for input and finds none,
+                      with no key waiting and no button held (giving up after 10 minutes
+                      of program time); looks made in passing
                       while it is busy (keys thrown away in a timed foreperiod) do not count
   shot NAME           write OUTDIR/NAME.png: the screen now, 640 x 480, pointer not drawn
   printer ready|offline|absent  the printer's state from now on (default ready)

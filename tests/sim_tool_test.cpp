@@ -1,0 +1,135 @@
+// The scripted session tool's own contract: its command line, its script errors and its outputs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/sim/sim.h"
+#include "tests/sim_harness.h"
+
+namespace {
+
+struct ToolRun {
+    int exit_code;
+    std::string output;
+};
+
+// The tool with a raw command line (its output and errors captured together).
+ToolRun run_tool_command(const std::string& arguments) {
+    std::string command = std::string(QUORVANE_SIM_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ToolRun run{-1, ""};
+    if (!pipe) return run;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(SimTool, HelpDocumentsEveryCommand) {
+    ToolRun run = run_tool_command("--help");
+    EXPECT_EQ(run.exit_code, 0);
+    for (const char* word :
+         {"key NAME [N]", "type TEXT", "press X Y", "release", "move X Y", "click X Y", "wait MS",
+          "idle", "shot NAME", "printer ready|offline|absent", "printer.bin", "tones.txt",
+          "console.txt", "status.txt", "--time", "--no-mouse"}) {
+        EXPECT_NE(run.output.find(word), std::string::npos) << word;
+    }
+}
+
+TEST(SimTool, BadScriptsAreRefusedWithTheirLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"idle\nfly 3\n", "line 2: unknown command 'fly'"},
+        {"key NoSuchKey\n", "line 1: unknown key 'NoSuchKey'"},
+        {"key a 0\n", "line 1: key count"},
+        {"wait soon\n", "line 1: usage: wait MS"},
+        {"wait -5\n", "line 1: usage: wait MS"},
+        {"shot ../escape\n", "line 1: usage: shot NAME"},
+        {"shot a/b\n", "line 1: usage: shot NAME"},
+        {"click 10\n", "line 1: usage: click X Y"},
+        {"press 1 2 middle\n", "line 1: button must be left, right or both"},
+        {"printer jammed\n", "line 1: usage: printer ready|offline|absent"},
+        {"idle now\n", "line 1: idle takes no arguments"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = fresh_test_dir("bad_script");
+        std::ofstream(dir + "/script.txt") << c.script;
+        ToolRun run = run_tool_command(dir + "/script.txt " + dir + "/out");
+        EXPECT_EQ(run.exit_code, 2) << c.script;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.script << run.output;
+        std::ifstream status(dir + "/out/status.txt");
+        EXPECT_FALSE(status.good()) << "a refused script must not run: " << c.script;
+    }
+}
+
+TEST(SimTool, BadCommandLinesAreRefused) {
+    for (const char* arguments :
+         {"", "only-one-argument", "--time", "--time soon a b", "--frobnicate a b", "a b c"}) {
+        EXPECT_EQ(run_tool_command(arguments).exit_code, 2) << arguments;
+    }
+}
+
+TEST(SimTool, CommentsAndKeyNamesParse) {
+    std::vector<SimCommand> commands;
+    std::string error;
+    ASSERT_TRUE(
+        sim_parse_script("# a comment\n  key F10 # trailing\n\nkey a 3\ntype Hi #1\n"
+                         "click 5 6 right\nwait 0\n",
+                         commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 7u);  // the click is a press, 100 ms and a release
+    EXPECT_EQ(commands[0].key_codes, std::vector<uint16_t>{0x4400});
+    EXPECT_EQ(commands[1].key_codes, (std::vector<uint16_t>{0x1E61, 0x1E61, 0x1E61}));
+    // type keeps the rest of the line, '#' included.
+    EXPECT_EQ(commands[2].key_codes,
+              (std::vector<uint16_t>{0x2348, 0x1769, 0x3920, 0x0423, 0x0231}));
+    EXPECT_EQ(commands[3].kind, SimCommand::Press);
+    EXPECT_EQ(commands[3].buttons, 2);
+    EXPECT_EQ(commands[4].duration_ms, 100);
+    EXPECT_EQ(commands[5].kind, SimCommand::Release);
+
+    struct Named {
+        const char* name;
+        uint16_t code;
+    } names[] = {{"F1", 0x3B00},        {"F9", 0x4300},     {"Esc", 0x011B},   {"Enter", 0x1C0D},
+                 {"Backspace", 0x0E08}, {"Delete", 0x5300}, {"Up", 0x4800},    {"Down", 0x5000},
+                 {"Left", 0x4B00},      {"Right", 0x4D00},  {"Space", 0x3920}, {"Tab", 0x0F09},
+                 {"A", 0x1E41},         {"7", 0x0837},      {"?", 0x353F},     {"F11", 0}};
+    for (const Named& n : names) EXPECT_EQ(sim_key_code(n.name), n.code) << n.name;
+}
+
+TEST(SimTool, OutputsOfARun) {
+    // The command line error reaches the console; the exit status is the program's.
+    auto rejected = run_sim_tool("tool_rejected", "", {"7"});
+    EXPECT_EQ(rejected.exit_code, 0);
+    EXPECT_EQ(rejected.status, "1");
+    EXPECT_EQ(rejected.console, "Illegal parallel port number");
+    EXPECT_TRUE(rejected.printer.empty());
+    EXPECT_EQ(rejected.tones, "");
+
+    // A script that ends first leaves the program running.
+    auto running = run_sim_tool("tool_running", "idle\nshot first\n");
+    EXPECT_EQ(running.status, "running");
+    EXPECT_EQ(load_shot(running.dir, "first").size(), 640u * 480u);
+
+    // Tones: the escape dialog's click, 1000 Hz for 10 ms, at the moment the dialog opened.
+    auto tones = run_sim_tool("tool_tones",
+                              "idle\nkey Enter\nidle\nkey F3\nidle\nwait 1000\nkey Esc\n"
+                              "idle\nkey F3\n");
+    std::istringstream lines(tones.tones);
+    int64_t start_ms = -1, tone_hz = 0, duration_ms = 0;
+    ASSERT_TRUE(lines >> start_ms >> tone_hz >> duration_ms) << tones.tones;
+    EXPECT_GT(start_ms, 1000);
+    EXPECT_EQ(tone_hz, 1000);
+    EXPECT_EQ(duration_ms, 10);
+    EXPECT_EQ(tones.status, "running");
+}
+
+}  // namespace
