@@ -674,6 +674,7 @@ struct TrialRun {
 TrialRun run_trial(const std::string& script, SearchTask task, int c) {
     TrialRun run;
     EXPECT_TRUE(run_in_sim(script, [&] {
+        escape_action = Continue;  // whatever an earlier test left there
         mouse_init();
         draw_book();
         run.started_ms = sim_now_ms();
@@ -748,6 +749,7 @@ TEST(PopoutTrial, WithoutAMouseTheArrowKeysAnswer) {
     EXPECT_TRUE(run_in_sim(
         "idle\nwait 805\nkey Right\n",
         [&] {
+            escape_action = Continue;
             mouse_init();
             draw_book();
             result = run_search_trial(LineTarget, 17);
@@ -761,6 +763,48 @@ TEST(PopoutTrial, NoAnswerTimesOutWrong) {
     TrialRun run = run_trial("idle\nwait 6000\n", LineTarget, 4);
     EXPECT_EQ(run.result.correct, 0);
     EXPECT_TRUE(low_tone(run.tones));
+
+    // The 500th step ends the wait without a further look: a right answer made during it
+    // comes too late.
+    TrialRun late = run_trial("idle\nwait 4995\nkey Left\n", LineTarget, 4);
+    EXPECT_EQ(late.result.correct, 0);
+    EXPECT_TRUE(low_tone(late.tones));
+}
+
+// When the count starts (the program first looks for the answer) the whole display is on the
+// screen, target included, and GET READY is gone: replayed from the same seed, the foreperiod's
+// one draw and then the display on a cleared right page give the same screen.
+TEST(PopoutTrial, DisplayIsCompleteWhenTheCountStarts) {
+    struct Case {
+        SearchTask task;
+        int c;
+        uint32_t seed;
+    } cases[] = {
+        {ArcTarget, 19, 17u}, {LineTarget, 19, 4242u}, {ArcTarget, 10, 9u}, {LineTarget, 0, 31u}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("c " + std::to_string(k.c) + " seed " + std::to_string(k.seed));
+        std::vector<uint8_t> at_count;
+        ASSERT_TRUE(run_in_sim("idle\nshot counting\nwait 305\nkey Right\n", [&] {
+            escape_action = Continue;
+            mouse_init();
+            draw_book();
+            random_seed(k.seed);
+            run_search_trial(k.task, k.c);
+        }));
+        at_count = load_shot(in_sim_output_dir(), "counting");
+        ASSERT_FALSE(at_count.empty());
+
+        std::vector<uint8_t> expected;
+        ASSERT_TRUE(run_in_sim("", [&] {
+            draw_book();
+            random_seed(k.seed);
+            random_mod(21);
+            clear_right_page();
+            draw_search_display(k.task, k.c);
+            expected = screen_now();
+        }));
+        EXPECT_TRUE(at_count == expected);
+    }
 }
 
 TEST(PopoutTrial, KeysDuringGetReadyAreThrownAway) {

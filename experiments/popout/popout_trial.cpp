@@ -38,15 +38,6 @@ bool get_ready() {
     return true;
 }
 
-// A button still held from the last answer must not answer the display; waiting for its
-// release is part of the preparation, so these looks too are made in passing.
-void wait_release_in_passing() {
-    if (mouse_button_count == 0) return;
-    int x = 0, y = 0;
-    while (mouse_driver_state_in_passing(x, y) != 0) {
-    }
-}
-
 }  // namespace
 
 bool judge_response(int c, int response) {
@@ -58,7 +49,8 @@ SearchTrialResult run_search_trial(SearchTask task, int c) {
     SearchTrialResult result{0, 0};
     mouse_hide();
     if (!get_ready()) return result;
-    wait_release_in_passing();
+    // A button still held from the last answer must not answer the display.
+    wait_mouse_release();
     clear_right_page();
     draw_search_display(task, c);
 
