@@ -15,13 +15,22 @@ const ContentsEntry experiment_table[CONTENTS_ENTRIES] = {
     {run_poggendorff, {388, 120, 0}, "Poggendorff"},
     {run_memory_experiment, {388, 160, 0}, "Memory"},
     {run_popout_experiment, {388, 200, 0}, "Pop-out"},
-    {nullptr, {388, 240, 0}, "BSRI"},       {nullptr, {388, 280, 0}, "Body Language"},
-    {nullptr, {388, 320, 0}, "Estimation"}, {nullptr, {388, 360, 0}, "Stereotypes"},
+    {nullptr, {388, 240, 0}, "BSRI"},
+    {nullptr, {388, 280, 0}, "Body Language"},
+    {nullptr, {388, 320, 0}, "Estimation"},
+    {nullptr, {388, 360, 0}, "Stereotypes"},
     {nullptr, {388, 400, 0}, "Quit"},
 };
 
 namespace {
 constexpr int QUIT_CHOICE = 9;
+
+// Input from before the menu was shown chooses nothing: typed-ahead keys are thrown away, and a
+// press still held (the click that ended the title screen) must be let go first.
+void forget_earlier_input() {
+    empty_keyboard_buffer();
+    wait_mouse_release();
+}
 }  // namespace
 
 void draw_contents() {
@@ -50,7 +59,7 @@ void run_contents() {
         entries[i] = experiment_table[i].run;
     }
     draw_contents();
-    empty_keyboard_buffer();
+    forget_earlier_input();
 
     int px = 0, py = 0;
     for (;;) {
@@ -69,6 +78,6 @@ void run_contents() {
         clear_pages();
         show_edition_page();
         draw_contents();
-        empty_keyboard_buffer();
+        forget_earlier_input();
     }
 }

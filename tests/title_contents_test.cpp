@@ -104,6 +104,20 @@ TEST(Contents, KeysDuringTheBannerChooseNothing) {
     EXPECT_EQ(load_shot(run.dir, "after"), load_shot(contents.dir, "after"));
 }
 
+TEST(Contents, TheClickThatEndsTheTitleChoosesNothing) {
+    auto contents =
+        run_sim_tool("plain_contents_for_click", std::string(TO_CONTENTS) + "shot after\n");
+    // Where the Quit and the Memory buttons will stand, held for a click's 100 ms or longer.
+    for (const char* click :
+         {"click 403 415\n", "click 403 175\n", "press 403 415\nwait 400\nrelease\n"}) {
+        SCOPED_TRACE(click);
+        auto run = run_sim_tool("title_click", "idle\nwait 100\n" + std::string(click) +
+                                                   "wait 100\nidle\nshot after\n");
+        EXPECT_EQ(run.status, "running");
+        EXPECT_EQ(load_shot(run.dir, "after"), load_shot(contents.dir, "after"));
+    }
+}
+
 TEST(Contents, KeysWithoutMeaningDoNothing) {
     auto run = run_sim_tool("contents_keys",
                             std::string(TO_CONTENTS) +
