@@ -264,6 +264,19 @@ TEST(EscapeDialog, WithoutMemoryItIsSkippedAsContinue) {
     EXPECT_TRUE(sim_tones().empty());
 }
 
+TEST(EscapeDialog, ARunThatEndsWhileItIsOpenEndsCleanly) {
+    // The whole program, left in the dialog over the first Muller-Lyer screen: the saved pixels
+    // must not outlive the run (the sanitizers report a leak as a failed run).
+    SimToolResult run = run_sim_tool("escape_left_open",
+                                     "idle\nkey Enter\nidle\nkey F1\nwait 30\nkey Esc\nidle\n"
+                                     "shot open\n");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.status, "running");
+    Screen open = load_shot(run.dir, "open");
+    ASSERT_EQ(open.size(), size_t(SCREEN_WIDTH * SCREEN_HEIGHT));
+    EXPECT_TRUE(all_of_colour(open, 207, 200, 432, 224, RED)) << "the dialog was open";
+}
+
 // --- the subject menu ---
 
 bool label_in(const Screen& s, int y, int colour) {

@@ -1,6 +1,8 @@
 #include "ui/dialogs.h"
 
-#include <cstdlib>
+#include <cstdint>
+#include <memory>
+#include <new>
 
 #include "platform/graphics.h"
 #include "shell/book.h"
@@ -85,9 +87,10 @@ void set_escape_dialog_memory_short(bool short_of_memory) {
 EscapeAction escape_dialog() {
     mouse_hide();
     size_t size = imagesize(ESCAPE_LEFT, ESCAPE_TOP, ESCAPE_RIGHT, ESCAPE_BOTTOM);
-    void* saved = memory_short ? nullptr : std::malloc(size);
-    if (saved == nullptr) return Continue;
-    getimage(ESCAPE_LEFT, ESCAPE_TOP, ESCAPE_RIGHT, ESCAPE_BOTTOM, saved);
+    // Owned, so that the pixels are freed however the dialog is left (a run ended mid-dialog).
+    std::unique_ptr<uint8_t[]> saved(memory_short ? nullptr : new (std::nothrow) uint8_t[size]);
+    if (!saved) return Continue;
+    getimage(ESCAPE_LEFT, ESCAPE_TOP, ESCAPE_RIGHT, ESCAPE_BOTTOM, saved.get());
 
     setfillstyle(RED);
     bar(ESCAPE_LEFT, ESCAPE_TOP, ESCAPE_RIGHT, ESCAPE_BOTTOM);
@@ -104,12 +107,11 @@ EscapeAction escape_dialog() {
     int px = 0, py = 0;
     int choice = run_menu_rule(3, buttons, px, py);
     mouse_hide();
-    putimage(ESCAPE_LEFT, ESCAPE_TOP, saved);
+    putimage(ESCAPE_LEFT, ESCAPE_TOP, saved.get());
     // The press that chose is not seen again by the caller.
     clear_mouse_clicks();
     setcolor(BLACK);
     escape_action = static_cast<EscapeAction>(choice - 1);
-    std::free(saved);
     return escape_action;
 }
 
