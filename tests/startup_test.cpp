@@ -96,6 +96,39 @@ TEST(Startup, GraphicsFailuresPrintTheirMessageAndEndWithStatusZero) {
     EXPECT_EQ(other.console.substr(other.console.size() - 2), "\n\r");
 }
 
+// The port number picks the printer: 1..3 a device that an off-line printer holds busy until
+// the time-out, 4 the print service, which refuses at once.
+TEST(Startup, PortArgumentChoosesDeviceOrPrintService) {
+    std::string script = "idle\nkey Enter\nidle\nkey F1\n";
+    for (int trial = 0; trial < 2; ++trial) {
+        script += "wait 30\nkey Enter\nwait 30\nkey Down 110\nkey Enter\n";
+    }
+    script += "wait 30\nidle\nprinter offline\nkey F3\nwait 100\nshot soon\nwait 2500\n";
+    script += "shot later\nkey Enter\nidle\nprinter ready\nkey F3\nidle\n";
+    auto box_shown = [](const std::vector<uint8_t>& shot) {
+        if (shot.size() != size_t(SCREEN_WIDTH * SCREEN_HEIGHT)) return false;
+        for (int y = 280; y <= 318; ++y) {
+            for (int x = 45; x <= 270; ++x) {
+                if (shot[size_t(y) * SCREEN_WIDTH + x] != RED) return false;
+            }
+        }
+        return true;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        bool refused_at_once;
+    } cases[] = {{{}, false}, {{"3"}, false}, {{"4"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no argument" : c.args[0]);
+        SimToolResult run = run_sim_tool("port_choice", script, c.args);
+        ASSERT_EQ(run.exit_code, 0);
+        EXPECT_EQ(box_shown(load_shot(run.dir, "soon")), c.refused_at_once);
+        EXPECT_TRUE(box_shown(load_shot(run.dir, "later")));
+        ASSERT_FALSE(run.printer.empty()) << "the report once the printer is ready";
+        EXPECT_EQ(run.printer.back(), 12);
+    }
+}
+
 TEST(Startup, QuitFromTheContentsClosesTheScreenWithStatusZero) {
     RunResult run = run_program({"4"}, 0, "idle\nkey Enter\nidle\nkey F9\n");
     EXPECT_EQ(run.status, 0);
