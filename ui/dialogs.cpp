@@ -41,24 +41,27 @@ void label(int x, int y, const char* text) {
 
 }  // namespace
 
+void wait_enter_or_ok(int ok_x, int ok_y) {
+    int px = 0, py = 0;
+    for (;;) {
+        uint16_t code = poll_input(px, py);
+        if (char_code(code) == KEY_ENTER_CHAR) return;
+        if (button_hit(ok_x, ok_y, px, py)) {
+            mouse_hide();
+            draw_button_down(ok_x, ok_y);
+            mouse_show();
+            wait_mouse_release();
+            return;
+        }
+    }
+}
+
 void show_message(const char* text) {
     open_box();
     text_on_left_page(320, text);
     draw_button(OK_X, OK_Y, BUTTON_OK);
     beep_click();
-
-    int px = 0, py = 0;
-    for (;;) {
-        uint16_t code = poll_input(px, py);
-        if (char_code(code) == KEY_ENTER_CHAR) break;
-        if (button_hit(OK_X, OK_Y, px, py)) {
-            mouse_hide();
-            draw_button_down(OK_X, OK_Y);
-            mouse_show();
-            wait_mouse_release();
-            break;
-        }
-    }
+    wait_enter_or_ok(OK_X, OK_Y);
     mouse_hide();
     wipe_box();
 }

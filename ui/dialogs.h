@@ -9,6 +9,9 @@ enum EscapeAction : int { Continue = 0, RestartSubject = 1, EndExperiment = 2 };
 extern EscapeAction escape_action;
 
 void show_message(const char* text);
+// Waits for Enter or a press on the OK button at ok_x, ok_y, which is then drawn pressed until
+// the release; every other key is read and ignored. Message boxes and class tables close so.
+void wait_enter_or_ok(int ok_x, int ok_y);
 int confirm_end_experiment();  // 0 End Experiment, 1 Abort
 EscapeAction escape_dialog();
 // For tests: while set, the escape dialog cannot get the memory to save the screen under it.

@@ -29,15 +29,6 @@ void chart_bar(int left, int right, int label_x, int count, int fill) {
     draw_formatted(label_x, label_y, "%d", count);
 }
 
-// Held mouse button over the OK button: shown pressed until released.
-void press_ok_button(int x, int y) {
-    mouse_hide();
-    draw_button_down(x, y);
-    mouse_show();
-    wait_mouse_release();
-    mouse_hide();
-}
-
 }  // namespace
 
 void draw_memory_chart(int16_t repeat_count, int16_t image_count) {
@@ -108,16 +99,7 @@ void show_memory_table(int16_t repeat_count, int16_t image_count, const int16_t*
     constexpr int ok_x = 305;
     constexpr int ok_y = 430;
     draw_button(ok_x, ok_y, BUTTON_OK);
-    int px = 0;
-    int py = 0;
-    for (;;) {
-        uint16_t code = poll_input(px, py);
-        if (char_code(code) == KEY_ENTER_CHAR) break;
-        if (code == 1 && button_hit(ok_x, ok_y, px, py)) {
-            press_ok_button(ok_x, ok_y);
-            break;
-        }
-    }
+    wait_enter_or_ok(ok_x, ok_y);
 
     mouse_hide();
     cleardevice();

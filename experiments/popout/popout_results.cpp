@@ -196,20 +196,7 @@ void wait_ok_button() {
     mouse_hide();
     draw_button(OK_X, OK_Y, BUTTON_OK);
     mouse_show();
-    int px = 0, py = 0;
-    for (;;) {
-        uint16_t code = poll_input(px, py);
-        if (char_code(code) == KEY_ENTER_CHAR) break;
-        if (code == 1 && button_hit(OK_X, OK_Y, px, py)) {
-            mouse_hide();
-            draw_button_down(OK_X, OK_Y);
-            mouse_show();
-            wait_mouse_release();
-            mouse_hide();
-            break;
-        }
-    }
-    mouse_show();
+    wait_enter_or_ok(OK_X, OK_Y);
 }
 
 void show_popout_class_results(const int16_t* last_line_target_times,
