@@ -2,6 +2,7 @@
 
 #include "platform/devices.h"
 #include "ui/dialogs.h"
+#include "ui/timing.h"
 
 int16_t mouse_button_count = 0;
 
@@ -125,6 +126,18 @@ int await_response(int& ticks) {
 // the user when it finds nothing there.
 void empty_keyboard_buffer() {
     while (key_waiting_in_passing()) read_key();
+}
+
+// The program is busy showing something, not waiting for an answer, so these looks are made in
+// passing too.
+bool timed_steps_watching_esc(int steps) {
+    for (int step = 0; step < steps; ++step) {
+        timed_wait(100);
+        while (key_waiting_in_passing()) {
+            if (is_esc(read_key()) && escape_dialog() != Continue) return false;
+        }
+    }
+    return true;
 }
 
 void wait_mouse_release() {

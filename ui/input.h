@@ -49,5 +49,8 @@ int await_response(int& ticks);
 
 // Reads keys while any is waiting.
 void empty_keyboard_buffer();
+// Waits steps x 100 ms while something is shown, reading every key typed meanwhile; Esc opens
+// the escape dialog. False when the dialog asked to restart the subject or end the experiment.
+bool timed_steps_watching_esc(int steps);
 // Spins (politely) until no mouse button is held.
 void wait_mouse_release();

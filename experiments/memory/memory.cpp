@@ -20,20 +20,6 @@ void small_text() {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }
 
-// Steps of 100 ms, reading every key that comes meanwhile; Esc opens the escape dialog. The
-// program is busy showing, not waiting for an answer, so its looks are made in passing.
-// False when the dialog asked to restart the subject or end the experiment.
-bool wait_steps_watching_esc(int steps) {
-    for (int step = 0; step < steps; ++step) {
-        timed_wait(100);
-        while (key_waiting_in_passing()) {
-            uint16_t code = read_key();
-            if (char_code(code) == KEY_ESC_CHAR && escape_dialog() != Continue) return false;
-        }
-    }
-    return true;
-}
-
 void draw_answer(const TypedAnswer& answer) {
     triplex();
     setcolor(BLACK);
@@ -126,7 +112,7 @@ void present_pair(const char* first, const char* second, MemoryMethod method) {
     text_on_right_page(220, second);
     mouse_show();
     beep_click();
-    if (!wait_steps_watching_esc(100)) return;
+    if (!timed_steps_watching_esc(100)) return;
     mouse_hide();
     clear_right_page();
     mouse_show();
@@ -144,7 +130,7 @@ void count_down_distraction() {
     text_on_right_page(190, "Now count down from");
     text_on_right_page(220, "99 until told to stop.");
     mouse_show();
-    if (!wait_steps_watching_esc(300)) return;
+    if (!timed_steps_watching_esc(300)) return;
 
     mouse_hide();
     clear_right_page();
@@ -153,7 +139,7 @@ void count_down_distraction() {
     text_on_right_page(190, "STOP COUNTING");
     mouse_show();
     beep_click();
-    if (!wait_steps_watching_esc(15)) return;
+    if (!timed_steps_watching_esc(15)) return;
 
     mouse_hide();
     clear_right_page();

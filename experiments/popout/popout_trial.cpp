@@ -11,31 +11,14 @@
 
 namespace {
 
-constexpr int FOREPERIOD_STEP_MS = 100;
-
-// Keys pressed before the display are thrown away so they never answer it. False when the
-// escape dialog ended the trial. The looks are made in passing: the program is busy timing
-// the foreperiod, not waiting for the user.
-bool throw_away_early_keys() {
-    while (key_waiting_in_passing()) {
-        uint16_t code = read_key();
-        if (char_code(code) == KEY_ESC_CHAR && escape_dialog() != Continue) return false;
-    }
-    return true;
-}
-
-// 1.0 to 3.0 s in 100-ms steps; false when the escape dialog ended the trial.
+// 1.0 to 3.0 s in 100-ms steps; keys pressed meanwhile are thrown away so they never answer the
+// display. False when the escape dialog ended the trial.
 bool get_ready() {
     clear_right_page();
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
     text_on_right_page(200, "GET READY");
     present_now();
-    int steps = random_mod(21) + 10;
-    for (int i = 0; i < steps; ++i) {
-        timed_wait(FOREPERIOD_STEP_MS);
-        if (!throw_away_early_keys()) return false;
-    }
-    return true;
+    return timed_steps_watching_esc(random_mod(21) + 10);
 }
 
 }  // namespace
