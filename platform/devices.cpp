@@ -46,8 +46,12 @@ DisplayState display;
 int looks_without_wait = 0;
 
 void push_key(uint16_t code) {
-    // A full buffer drops the key, as a PC keyboard does.
-    if (keyboard.count == KEYBOARD_BUFFER_SIZE) return;
+    // A full buffer drops the key, as a PC keyboard does. The key is gone as surely as a read
+    // one, so a backend waiting for it to be read goes on.
+    if (keyboard.count == KEYBOARD_BUFFER_SIZE) {
+        backend_note_key_read();
+        return;
+    }
     keyboard.codes[(keyboard.head + keyboard.count) % KEYBOARD_BUFFER_SIZE] = code;
     keyboard.count++;
 }

@@ -1,0 +1,289 @@
+// Robustness: the whole program driven by random keys, clicks and waits from a seeded
+// generator, so that any failure replays from its seed. Each run must end normally within a
+// generous real-time bound (longer means a hang) and with no sanitizer report.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/sim_harness.h"
+
+namespace {
+
+constexpr double HANG_SECONDS = 30.0;
+constexpr int RANDOM_STEPS = 300;
+
+struct Point {
+    int x, y;
+};
+
+// The middles of the buttons the program shows: subject menu, adjustment arrows and OK,
+// escape dialog, end confirmation, message box OK, contents.
+const std::vector<Point>& known_buttons() {
+    static const std::vector<Point> points = [] {
+        std::vector<Point> p;
+        for (int y : {280, 320, 360, 400}) p.push_back({45, y});
+        for (int y : {329, 369, 409}) p.push_back({570, y});
+        for (int y : {245, 285, 325}) p.push_back({227, y});
+        for (int y : {330, 370}) p.push_back({65, y});
+        p.push_back({142, 370});
+        for (int y = 80; y <= 400; y += 40) p.push_back({388, y});
+        for (Point& point : p) point = {point.x + 15, point.y + 15};
+        return p;
+    }();
+    return points;
+}
+
+const std::vector<std::string>& key_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {"Up",  "Down",      "Left",   "Right", "Enter",
+                                      "Esc", "Backspace", "Delete", "Space", "Tab"};
+        for (int f = 1; f <= 10; ++f) n.push_back("F" + std::to_string(f));
+        return n;
+    }();
+    return names;
+}
+
+// Every character a key types; '#' cannot be a key line's name (it starts a comment there).
+const std::string TYPED_CHARACTERS =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "
+    "!@#$%^&*()-_=+[]{};:'\",.<>/?`~\\|";
+
+struct Run {
+    std::string script;
+    std::vector<std::string> program_args;
+    std::vector<std::string> tool_options;
+};
+
+class Monkey {
+  public:
+    explicit Monkey(uint32_t seed) : random_(seed) {}
+
+    Run make_run(int experiment_key) {
+        Run run;
+        std::ostringstream s;
+        s << "idle\nkey Enter\nidle\nkey F" << experiment_key << "\n";
+        for (int i = 0; i < RANDOM_STEPS; ++i) step(s);
+        if (held_) s << "release\n";
+        run.script = s.str();
+        run.tool_options = {"--time", std::to_string(below(2'000'000'000))};
+        if (below(4) == 0) run.tool_options.push_back("--no-mouse");
+        if (below(3) != 0) run.program_args = {std::to_string(1 + below(4))};
+        return run;
+    }
+
+  private:
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    int between(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
+    char typed_character() {
+        return TYPED_CHARACTERS[static_cast<size_t>(
+            below(static_cast<int>(TYPED_CHARACTERS.size())))];
+    }
+    std::string buttons() {
+        int b = below(8);
+        return b == 0 ? " right" : b == 1 ? " both" : b == 2 ? " left" : "";
+    }
+    // Quit ends the run, so F9 comes seldom.
+    std::string key_name() {
+        const std::vector<std::string>& names = key_names();
+        std::string name = names[static_cast<size_t>(below(static_cast<int>(names.size())))];
+        if (name == "F9" && below(4) != 0) name = "F1";
+        return name;
+    }
+    Point somewhere() {
+        if (below(2) == 0) {
+            const std::vector<Point>& known = known_buttons();
+            Point p = known[static_cast<size_t>(below(static_cast<int>(known.size())))];
+            return {p.x + between(-3, 3), p.y + between(-3, 3)};
+        }
+        return {between(-20, 660), between(-20, 500)};
+    }
+
+    void step(std::ostringstream& s) {
+        int kind = below(100);
+        // Further presses of a multi-key line wait for the program to read each one, which it
+        // does not while a button is held: the line would wait minutes of program time.
+        if (held_ && kind >= 40 && kind < 47) kind = 30;
+        if (kind < 30) {
+            s << "key " << key_name();
+            if (!held_ && below(6) == 0) s << ' ' << between(2, 6);
+            s << '\n';
+        } else if (kind < 40) {
+            char c = typed_character();
+            if (c == '#' || c == ' ') c = 'x';
+            s << "key " << c << '\n';
+        } else if (kind < 47) {
+            s << "type ";
+            for (int n = between(1, 24); n > 0; --n) s << typed_character();
+            s << '\n';
+        } else if (kind < 62) {
+            Point p = somewhere();
+            s << "click " << p.x << ' ' << p.y << buttons() << '\n';
+            held_ = false;
+        } else if (kind < 67) {
+            Point p = somewhere();
+            s << "press " << p.x << ' ' << p.y << buttons() << '\n';
+            held_ = true;
+        } else if (kind < 72) {
+            s << "release\n";
+            held_ = false;
+        } else if (kind < 75) {
+            Point p = somewhere();
+            s << "move " << p.x << ' ' << p.y << '\n';
+        } else if (kind < 88) {
+            int length = below(10) == 0 ? between(2000, 12000) : between(0, 1500);
+            s << "wait " << length << '\n';
+        } else if (kind < 97) {
+            // Idle with a button held runs on for minutes of program time before it gives up.
+            if (held_) s << "release\n";
+            held_ = false;
+            s << "idle\n";
+        } else {
+            static const char* const STATES[] = {"ready", "offline", "absent"};
+            s << "printer " << STATES[below(3)] << '\n';
+        }
+    }
+
+    std::mt19937 random_;
+    bool held_ = false;
+};
+
+struct Outcome {
+    int exit_code = -1;
+    bool hung = false;
+    double seconds = 0;
+    std::string status;
+    std::string output;  // the tool's stdout and stderr
+    std::string dir;
+    std::string script_path;
+};
+
+std::string read_text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Like run_sim_tool, but keeps the tool's own output and stops it when it overruns.
+Outcome run_with_bound(const std::string& name, const Run& run) {
+    Outcome outcome;
+    outcome.dir = fresh_test_dir(name);
+    outcome.script_path = outcome.dir + "/script.txt";
+    std::ofstream(outcome.script_path) << run.script;
+    std::string output_path = outcome.dir + "/tool-output.txt";
+
+    std::vector<std::string> args = {QUORVANE_SIM_PATH};
+    args.insert(args.end(), run.tool_options.begin(), run.tool_options.end());
+    args.push_back(outcome.script_path);
+    args.push_back(outcome.dir);
+    if (!run.program_args.empty()) {
+        args.push_back("--");
+        args.insert(args.end(), run.program_args.begin(), run.program_args.end());
+    }
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        int fd = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+            close(fd);
+        }
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int wait_status = 0;
+    for (;;) {
+        pid_t done = waitpid(child, &wait_status, WNOHANG);
+        outcome.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (done == child) break;
+        if (outcome.seconds > HANG_SECONDS) {
+            outcome.hung = true;
+            kill(child, SIGKILL);
+            waitpid(child, &wait_status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    outcome.exit_code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    outcome.status = read_text(outcome.dir + "/status.txt");
+    while (!outcome.status.empty() && outcome.status.back() == '\n') outcome.status.pop_back();
+    outcome.output = read_text(output_path);
+    return outcome;
+}
+
+std::string describe(const Run& run, uint32_t seed, const Outcome& outcome) {
+    std::ostringstream d;
+    d << "seed " << seed << ", script " << outcome.script_path << "\nreplay: " << QUORVANE_SIM_PATH;
+    for (const std::string& option : run.tool_options) d << ' ' << option;
+    d << ' ' << outcome.script_path << " OUT";
+    if (!run.program_args.empty()) d << " --";
+    for (const std::string& arg : run.program_args) d << ' ' << arg;
+    return d.str();
+}
+
+bool has_sanitizer_report(const std::string& output) {
+    for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer",
+                             "runtime error:", "SUMMARY:"}) {
+        if (output.find(mark) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Seeds 1..runs; QUORVANE_MONKEY_RUNS=N runs more of them for a longer soak.
+void run_seeds(int experiment_key, uint32_t runs) {
+    if (const char* more = std::getenv("QUORVANE_MONKEY_RUNS"))
+        runs = static_cast<uint32_t>(std::atoi(more));
+    for (uint32_t seed = 1; seed <= runs; ++seed) {
+        Run run =
+            Monkey(seed * 10 + static_cast<uint32_t>(experiment_key)).make_run(experiment_key);
+        Outcome outcome = run_with_bound(
+            "monkey-F" + std::to_string(experiment_key) + "-" + std::to_string(seed), run);
+        std::string where = describe(run, seed, outcome);
+        std::ofstream(outcome.dir + "/replay.txt") << where << '\n';
+        std::printf("monkey F%d seed %u: %.1f s, status %s\n", experiment_key, seed,
+                    outcome.seconds, outcome.status.c_str());
+        EXPECT_FALSE(outcome.hung) << "no end after " << HANG_SECONDS << " s; " << where;
+        EXPECT_EQ(outcome.exit_code, 0) << where << "\n" << outcome.output;
+        EXPECT_TRUE(outcome.status == "running" || outcome.status == "0")
+            << "status '" << outcome.status << "'; " << where;
+        EXPECT_FALSE(has_sanitizer_report(outcome.output)) << where << "\n" << outcome.output;
+    }
+}
+
+TEST(Monkey, MullerLyer) {
+    run_seeds(1, 8);
+}
+
+TEST(Monkey, Poggendorff) {
+    run_seeds(2, 8);
+}
+
+TEST(Monkey, Memory) {
+    run_seeds(3, 8);
+}
+
+TEST(Monkey, PopOut) {
+    run_seeds(4, 8);
+}
+
+}  // namespace
