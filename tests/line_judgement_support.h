@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "shell/book.h"
 #include "tests/sim_harness.h"
 
 namespace line_judgement {
@@ -72,6 +73,35 @@ inline Screen reference(const std::function<void()>& draw) {
         screen = screen_now();
     });
     return screen;
+}
+
+// Black in exactly the same pixels of the rectangle.
+inline bool same_ink(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
+    if (a.size() != b.size() || a.empty()) return false;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if ((pixel(a, x, y) == BLACK) != (pixel(b, x, y) == BLACK)) return false;
+        }
+    }
+    return true;
+}
+
+struct PageLine {
+    int y;
+    const char* text;
+};
+
+// Lines in the triplex font at size 2, each centred on the left page.
+inline Screen left_page_lines(const std::vector<PageLine>& lines) {
+    return reference([&] {
+        settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+        for (const PageLine& l : lines) text_on_left_page(l.y, l.text);
+    });
+}
+
+// The text area of the left page holds exactly these lines.
+inline bool shows_instructions(const Screen& shot, const std::vector<PageLine>& lines) {
+    return same_ink(shot, left_page_lines(lines), 36, 40, 278, 400);
 }
 
 // The text in the 8 x 8 font with its top-left corner at x, y: black exactly where the font

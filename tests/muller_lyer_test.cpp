@@ -104,6 +104,25 @@ std::string subject_script(const std::string& subject, const Settings& settings,
            subject + "-chart\n";
 }
 
+// The instruction page of a task, as written for the subject.
+std::vector<PageLine> instructions(bool horizon) {
+    std::vector<PageLine> lines = {{52, horizon ? "HORIZON" : "MULLER-LYER"},
+                                   {72, "INSTRUCTIONS"},
+                                   {112, "Use arrow keys or"},
+                                   {132, "buttons to lengthen"},
+                                   {152, "or shorten the"},
+                                   {172, "moving line..."},
+                                   {220, "Then press return"},
+                                   {240, "or click on OK"},
+                                   {260, "when both lines "},
+                                   {280, "appear to be the"},
+                                   {300, "same length."},
+                                   {360, "Press a key or click "},
+                                   {380, "mouse to start..."}};
+    if (horizon) lines.push_back({320, "(Use total base line.)"});
+    return lines;
+}
+
 const char* const DOWN_BUTTON = "585 384";
 const char* const UP_BUTTON = "585 344";
 const char* const OK_BUTTON = "585 424";
@@ -275,6 +294,7 @@ TEST(MullerLyerEndToEnd, DemonstrationsGrowAndShrinkTheLine) {
         EXPECT_EQ(pixel(adjust, 274, 404), LIGHTRED);
         // Only the Horizon page asks for the total base line.
         EXPECT_EQ(count_colour(early, 38, 322, 286, 336, BLACK) > 0, horizon);
+        EXPECT_TRUE(shows_instructions(early, instructions(horizon)));
     }
     Screen held = load_shot(run.dir, "held");
     EXPECT_TRUE(button_pressed(held, 570, 409));
@@ -373,6 +393,40 @@ TEST(MullerLyerEndToEnd, KeysTypedDuringTheDemonstrationAreNotAdjustments) {
         EXPECT_GE(row, figure_row(moving) - 2) << name;
         EXPECT_EQ(figure_row(moved), row + 3) << name;
     }
+}
+
+TEST(MullerLyerEndToEnd, AKeyWaitingStopsTheDemonstrationWithTheFigureWhole) {
+    // Enter pressed twice to end the first task: the second press is already waiting when the
+    // second demonstration starts, stops it before its first step, and Enter then keeps the
+    // starting row: 255 (11 px, 6.63%) or 330 (50 px, 30.12%).
+    std::string script = TO_MULLER_LYER;
+    for (int s = 1; s <= 4; ++s) {
+        std::string subject = "s" + std::to_string(s);
+        script += "wait 100\nkey Enter\nwait 50\nkey Enter\nkey Enter\nwait 100\nshot " + subject +
+                  "-second\nkey Enter\nwait 50\nshot " + subject + "-chart\nkey F1\n";
+    }
+    SimToolResult run = run_sim_tool("ml-waiting-key", script, {}, {"--time", "2"});
+    ASSERT_EQ(run.exit_code, 0);
+    bool seen[2] = {false, false};
+    for (int s = 1; s <= 4; ++s) {
+        std::string subject = "s" + std::to_string(s);
+        Screen second = load_shot(run.dir, subject + "-second");
+        Screen chart = load_shot(run.dir, subject + "-chart");
+        ASSERT_FALSE(second.empty());
+        ASSERT_FALSE(chart.empty());
+        bool horizon = is_horizon(second);
+        seen[horizon] = true;
+        if (horizon) {
+            EXPECT_TRUE(shows_horizon_figure(second, 330)) << subject;
+            expect_bar(chart, 550, 50, BLUE, "Horizon at its start");
+            EXPECT_TRUE(text_at(chart, 537, 355, " 30.12%")) << subject;
+        } else {
+            EXPECT_TRUE(shows_muller_lyer_figure(second, 255)) << subject;
+            expect_bar(chart, 485, 11, GREEN, "Muller-Lyer at its start");
+            EXPECT_TRUE(text_at(chart, 472, 394, "  6.63%")) << subject;
+        }
+    }
+    EXPECT_TRUE(seen[0] && seen[1]) << "both tasks came second";
 }
 
 TEST(MullerLyerEndToEnd, FortySubjectsFillTheClass) {

@@ -57,6 +57,16 @@ bool shows_figure(const Screen& s, int condition, int row) {
     return same_region(s, figure(condition, row), 370, 100, 560, 345);
 }
 
+// The instruction page of a condition, as written for the subject.
+std::vector<PageLine> instructions(int condition) {
+    const char* const titles[3] = {"CONTROL", "BLOCK", "CIRCLES"};
+    return {
+        {52, titles[condition]},        {72, "INSTRUCTIONS"},        {112, "Use arrow keys or"},
+        {132, "buttons to position"},   {152, "the moving line..."}, {220, "Then press return"},
+        {240, "or click on OK"},        {260, "when both lines "},   {280, "appear to be in line"},
+        {360, "Press a key or click "}, {380, "mouse to start..."}};
+}
+
 std::string trial(const std::string& name, const std::string& adjustment) {
     return "wait 100\nshot " + name + "-demo\nkey Enter\nwait 50\n" + adjustment;
 }
@@ -83,6 +93,9 @@ std::vector<std::array<int, 3>> observe_orders(const std::string& name, int subj
             EXPECT_FALSE(shot.empty());
             if (shot.empty()) return {};
             order[t - 1] = condition_shown(shot);
+            // The demonstration runs under the instructions of its own condition.
+            EXPECT_TRUE(shows_instructions(shot, instructions(order[t - 1])))
+                << "subject " << s << " trial " << t;
             EXPECT_FALSE(seen[order[t - 1]]) << "subject " << s << " had a condition twice";
             seen[order[t - 1]] = true;
         }
@@ -271,6 +284,28 @@ TEST(PoggendorffEndToEnd, DemonstrationEscapeRestartAndEnd) {
     EXPECT_EQ(load_shot(run.dir, "end"), load_shot(run.dir, "contents"));
     std::string expected = report_frame() + "    #1       +33     +33     +33\n\r\n\r\f";
     EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()), expected);
+}
+
+TEST(PoggendorffEndToEnd, AKeyWaitingStopsTheDemonstrationWithTheFigureWhole) {
+    // Enter pressed twice to end the first two trials: each second press is already waiting
+    // when the next demonstration starts, stops it before its first step, and Enter then keeps
+    // the starting row 228 (error -15).
+    std::string script = TO_POGGENDORFF;
+    script += "wait 100\nkey Enter\nwait 50\nkey Enter\nkey Enter\nwait 100\nshot t2\n";
+    script += "key Enter\nkey Enter\nwait 100\nshot t3\nkey Enter\nwait 50\nshot chart\n";
+    SimToolResult run = run_sim_tool("pg-waiting-key", script, {}, {"--time", "3"});
+    ASSERT_EQ(run.exit_code, 0);
+    Screen chart = load_shot(run.dir, "chart");
+    ASSERT_FALSE(chart.empty());
+    const int bar_left[3] = {425, 485, 550};
+    const int fill[3] = {RED, GREEN, BLUE};
+    for (const char* name : {"t2", "t3"}) {
+        Screen shot = load_shot(run.dir, name);
+        ASSERT_FALSE(shot.empty()) << name;
+        int condition = condition_shown(shot);
+        EXPECT_TRUE(shows_figure(shot, condition, 228)) << name;
+        expect_error_bar(chart, bar_left[condition], -15, fill[condition], name);
+    }
 }
 
 TEST(PoggendorffEndToEnd, FortySubjectsFillTheClass) {

@@ -127,18 +127,6 @@ int16_t run_adjustment(const Adjustment& adjustment, int16_t row) {
 
 void wait_class_table_closed(int x, int y) {
     draw_button(x, y, BUTTON_OK);
-    int px = 0;
-    int py = 0;
-    for (;;) {
-        uint16_t code = poll_input(px, py);
-        if (char_code(code) == KEY_ENTER_CHAR) break;
-        if (code == 1 && button_hit(x, y, px, py)) {
-            mouse_hide();
-            draw_button_down(x, y);
-            mouse_show();
-            wait_mouse_release();
-            mouse_hide();
-            break;
-        }
-    }
+    wait_enter_or_ok(x, y);
+    mouse_hide();
 }

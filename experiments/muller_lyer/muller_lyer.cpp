@@ -111,6 +111,9 @@ int16_t demonstrate_muller_lyer() {
     line(FIGURE_X, MULLER_LYER_JUNCTION_ROW, FIGURE_X, STANDARD_BOTTOM_ROW);
     draw_fins(MULLER_LYER_JUNCTION_ROW, MULLER_LYER_JUNCTION_ROW + FIN_SPAN);
     draw_fins(STANDARD_BOTTOM_ROW, STANDARD_BOTTOM_ROW - FIN_SPAN);
+    // The comparison line stands at its start before the first step, so that a key already
+    // waiting, which stops the demonstration at once, leaves a whole figure to adjust.
+    draw_comparison(MULLER_LYER_DEMONSTRATION.bottom);
     draw_button_down(ADJUST_BUTTON_X, ADJUST_DOWN_Y);
     mouse_show();
     clear_mouse_clicks();

@@ -93,6 +93,9 @@ int16_t demonstrate_poggendorff(int condition) {
     setcolor(BLACK);
     if (condition == Block) rectangle(BAND_LEFT, BAND_TOP, BAND_RIGHT, BAND_BOTTOM);
     line(447, 265, 397, 315);
+    // The moving line stands at its start before the first step, so that a key already
+    // waiting, which stops the demonstration at once, leaves a whole figure to adjust.
+    draw_moving_line(DEMONSTRATION_START, BLACK);
     draw_button_down(ADJUST_BUTTON_X, ADJUST_DOWN_Y);
     clear_mouse_clicks();
     mouse_show();
