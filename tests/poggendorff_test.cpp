@@ -286,6 +286,40 @@ TEST(PoggendorffEndToEnd, DemonstrationEscapeRestartAndEnd) {
     EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()), expected);
 }
 
+TEST(PoggendorffEndToEnd, RestartAndEndFromADemonstration) {
+    // One condition set, then Restart Subject in the second demonstration: the same subject
+    // has all three conditions again, each set to the bottom row (-47).
+    std::string script = TO_POGGENDORFF;
+    script += "wait 100\nkey Enter\nwait 50\nkey Up 100\nkey Enter\n";
+    script += "wait 100\nkey Esc\nwait 20\nkey F2\n";
+    for (int t = 1; t <= 3; ++t) {
+        script += "wait 100\nshot r" + std::to_string(t) + "\nkey Enter\nwait 50\n";
+        script += "key Down 100\nkey Enter\n";
+    }
+    script += "wait 50\nshot chart\nkey F3\nwait 50\n";
+    // End Experiment in the next subject's first demonstration.
+    script += "key F1\nwait 100\nkey Esc\nwait 20\nkey F3\nwait 50\nshot end\n";
+    SimToolResult run = run_sim_tool("pg-demo-escape", script, {}, {"--time", "4242"});
+    ASSERT_EQ(run.exit_code, 0);
+
+    bool seen[3] = {false, false, false};
+    for (int t = 1; t <= 3; ++t) {
+        Screen shot = load_shot(run.dir, "r" + std::to_string(t));
+        ASSERT_FALSE(shot.empty());
+        // A demonstration still moving: its prompt has not replaced the start lines yet.
+        EXPECT_EQ(pixel(shot, 44, 362), WHITE) << t;
+        seen[condition_shown(shot)] = true;
+    }
+    EXPECT_TRUE(seen[CONTROL] && seen[BLOCK] && seen[CIRCLES]);
+    Screen chart = load_shot(run.dir, "chart");
+    expect_error_bar(chart, 425, -47, RED, "Control");
+    expect_error_bar(chart, 485, -47, GREEN, "Block");
+    expect_error_bar(chart, 550, -47, BLUE, "Circles");
+    EXPECT_EQ(load_shot(run.dir, "end"), load_shot(run.dir, "contents"));
+    std::string expected = report_frame() + "    #1       -47     -47     -47\n\r\n\r\f";
+    EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()), expected);
+}
+
 TEST(PoggendorffEndToEnd, AKeyWaitingStopsTheDemonstrationWithTheFigureWhole) {
     // Enter pressed twice to end the first two trials: each second press is already waiting
     // when the next demonstration starts, stops it before its first step, and Enter then keeps
@@ -317,7 +351,9 @@ TEST(PoggendorffEndToEnd, FortySubjectsFillTheClass) {
         if (s < 40) script += "key F1\n";
     }
     script += "shot menu\nkey F1\nwait 50\nshot full\nkey Enter\nwait 50\nshot menu-again\n";
-    script += "key F2\nwait 50\nshot table\nkey Enter\nwait 50\nkey F3\nwait 50\n";
+    script += "key F2\nwait 50\nshot table\nkey Enter\nwait 50\n";
+    script += "printer offline\nkey F3\nwait 3000\nshot not-ready\nkey Enter\nwait 50\n";
+    script += "shot menu-after-failure\nprinter ready\nkey F3\nwait 50\n";
     script += "key F4\nwait 50\nshot confirm\nkey F2\nwait 50\nshot abort\nkey F4\nwait 50\n";
     script += "key F1\nwait 50\nshot end\n";
     SimToolResult run = run_sim_tool("pg-forty", script, {}, {"--time", "6"});
@@ -329,6 +365,8 @@ TEST(PoggendorffEndToEnd, FortySubjectsFillTheClass) {
     EXPECT_EQ(count_colour(menu, 85, 284, 281, 304, BLACK), 0);
     EXPECT_TRUE(message_box_shown(load_shot(run.dir, "full")));
     EXPECT_EQ(load_shot(run.dir, "menu-again"), menu);
+    EXPECT_TRUE(message_box_shown(load_shot(run.dir, "not-ready")));
+    EXPECT_EQ(load_shot(run.dir, "menu-after-failure"), menu);
     EXPECT_TRUE(message_box_shown(load_shot(run.dir, "confirm")));
     EXPECT_EQ(load_shot(run.dir, "abort"), menu);
     EXPECT_EQ(load_shot(run.dir, "end"), load_shot(run.dir, "contents"));
@@ -338,6 +376,7 @@ TEST(PoggendorffEndToEnd, FortySubjectsFillTheClass) {
     EXPECT_TRUE(text_at(table, 425, 450, "-47     -47     -47"));
     EXPECT_TRUE(text_at(table, 350, 450, "#40"));
 
+    // The failed report sent nothing and no form feed; the second one is whole.
     std::string expected = report_frame();
     for (int n = 1; n <= 40; n += 2) {
         std::string left = "#" + std::to_string(n) + (n < 10 ? " " : "");
