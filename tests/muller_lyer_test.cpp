@@ -395,6 +395,36 @@ TEST(MullerLyerEndToEnd, KeysTypedDuringTheDemonstrationAreNotAdjustments) {
     }
 }
 
+TEST(MullerLyerEndToEnd, AClickStopsTheDemonstrationAndIsNotAnAdjustment) {
+    // The first demonstration stopped by a click on OK, the second by one on the down arrow:
+    // neither click ends or moves the adjustment that follows.
+    const char* const clicks[2] = {OK_BUTTON, DOWN_BUTTON};
+    std::string script = TO_MULLER_LYER;
+    for (int t = 1; t <= 2; ++t) {
+        std::string name = "t" + std::to_string(t);
+        script += "wait 300\nclick " + std::string(clicks[t - 1]) + "\nwait 300\nshot " + name +
+                  "-stopped\nkey Up 3\nwait 50\nshot " + name + "-moved\nkey Enter\n";
+    }
+    SimToolResult run = run_sim_tool("ml-click-stop", script, {}, {"--time", "77"});
+    ASSERT_EQ(run.exit_code, 0);
+    for (int t = 1; t <= 2; ++t) {
+        std::string name = "t" + std::to_string(t);
+        Screen stopped = load_shot(run.dir, name + "-stopped");
+        Screen moved = load_shot(run.dir, name + "-moved");
+        ASSERT_FALSE(stopped.empty());
+        ASSERT_FALSE(moved.empty());
+        // Stopped about 30 steps up from the start, the prompt shown, the buttons released.
+        int row = figure_row(stopped);
+        int start = is_horizon(stopped) ? 330 : 255;
+        EXPECT_NEAR(row, start - 30, 3) << name;
+        EXPECT_EQ(pixel(stopped, 44, 362), LIGHTRED) << name;
+        EXPECT_FALSE(button_pressed(stopped, 570, 369)) << name;
+        EXPECT_FALSE(button_pressed(stopped, 570, 409)) << name;
+        EXPECT_EQ(is_horizon(moved), is_horizon(stopped)) << name;
+        EXPECT_EQ(figure_row(moved), row - 3) << name;
+    }
+}
+
 TEST(MullerLyerEndToEnd, AKeyWaitingStopsTheDemonstrationWithTheFigureWhole) {
     // Enter pressed twice to end the first task: the second press is already waiting when the
     // second demonstration starts, stops it before its first step, and Enter then keeps the
