@@ -176,3 +176,27 @@ void draw_results_frame() {
         putpixel(599, y, BLACK);
     }
 }
+
+void draw_class_table(const char* title, const char* headings, const ClassTableColumns& columns,
+                      int tested,
+                      const std::function<void(int x, int y, int subject)>& draw_values) {
+    constexpr int CLASS_SIZE = 40;
+    constexpr int FIRST_ROW_Y = 70;
+    constexpr int ROW_SPACING = 20;
+    draw_results_frame();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_centred(20, title);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    text_centred(55, headings);
+    for (int subject = 0; subject < CLASS_SIZE; ++subject) {
+        int y = FIRST_ROW_Y + subject / 2 * ROW_SPACING;
+        bool left = subject % 2 == 0;
+        draw_formatted(left ? columns.left_number_x : columns.right_number_x, y,
+                       columns.number_format, subject + 1);
+        if (subject < tested) {
+            draw_values(left ? columns.left_values_x : columns.right_values_x,
+                        FIRST_ROW_Y + subject / 2 * ROW_SPACING, subject);
+        }
+    }
+}

@@ -2,6 +2,8 @@
 // printer-paper frame of the class tables. Drawing only; nothing here waits for input.
 #pragma once
 
+#include <functional>
+
 void draw_book();
 // Pieces of the book that the closed cover of the title screen shares.
 void draw_right_page_thickness();
@@ -32,3 +34,21 @@ void draw_wrapped(int x, int y, const char* text);
 
 // Hides the pointer and draws the continuous printer paper of the class tables.
 void draw_results_frame();
+
+// Where a class table of 40 subjects puts its columns: the subject numbers (odd ones left,
+// even ones right) and each tested subject's values beside its number.
+struct ClassTableColumns {
+    const char* number_format;  // of the subject number, e.g. "#%d"
+    int left_number_x;
+    int right_number_x;
+    int left_values_x;
+    int right_values_x;
+};
+
+// The class table on the printer-paper frame: the title in Triplex size 2 at y 20, the headings
+// in the 8 x 8 font at y 55, and a row of two subjects every 20 px from y 70. All 40 numbers are
+// drawn; draw_values(x, y, subject) draws the values of each of the first tested subjects
+// (0-based), in the 8 x 8 font.
+void draw_class_table(const char* title, const char* headings, const ClassTableColumns& columns,
+                      int tested,
+                      const std::function<void(int x, int y, int subject)>& draw_values);

@@ -68,33 +68,13 @@ int memory_subject_menu(int16_t repeat_count, int16_t image_count, const int16_t
 
 void show_memory_table(int16_t repeat_count, int16_t image_count, const int16_t* repeat_scores,
                        const int16_t* image_scores, int16_t subject_index) {
-    draw_results_frame();
-    setcolor(BLACK);
-    triplex();
-    text_centred(20, "MEMORY RESULTS");
-    small_text();
-    text_centred(55, "Subject  Repeat  Image              Subject  Repeat  Image");
-
-    int left_y = 70;
-    int right_y = 70;
-    for (int row = 0; row < MEMORY_CLASS_SIZE / 2; ++row) {
-        draw_formatted(96, left_y, "%2d", 2 * row + 1);
-        left_y += 10;
-        draw_formatted(386, right_y, "%2d", 2 * row + 2);
-        right_y += 10;
-    }
-
-    int subject = 0;
-    for (int y = 70; y < 470 && repeat_scores[subject] != no_subject_marker; y += 20) {
-        int at = y;
-        draw_formatted(177, at, "%2d     %2d", repeat_scores[subject], image_scores[subject]);
-        if (repeat_scores[subject + 1] != no_subject_marker) {
-            at = y;
-            draw_formatted(464, at, "%2d     %2d", repeat_scores[subject + 1],
-                           image_scores[subject + 1]);
-        }
-        subject += 2;
-    }
+    int tested = 0;
+    while (tested < MEMORY_CLASS_SIZE && repeat_scores[tested] != no_subject_marker) tested++;
+    draw_class_table("MEMORY RESULTS", "Subject  Repeat  Image              Subject  Repeat  Image",
+                     {"%2d", 96, 386, 177, 464}, tested, [&](int x, int y, int subject) {
+                         draw_formatted(x, y, "%2d     %2d", repeat_scores[subject],
+                                        image_scores[subject]);
+                     });
 
     constexpr int ok_x = 305;
     constexpr int ok_y = 430;

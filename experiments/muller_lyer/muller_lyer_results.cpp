@@ -78,36 +78,15 @@ int muller_lyer_subject_menu(int16_t muller_lyer_row, int16_t horizon_row,
 void show_muller_lyer_table(int16_t muller_lyer_row, int16_t horizon_row,
                             const int16_t* muller_lyer_ends, const int16_t* horizon_ends,
                             int16_t subject_index) {
-    draw_results_frame();
-    setcolor(BLACK);
-    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
-    text_centred(20, "MULLER-LYER RESULTS");
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    text_centred(55, "Subject  Muller-Lyer  Horizon        Subject  Muller-Lyer  Horizon");
-
-    int left_y = 70;
-    int right_y = 70;
-    for (int row = 0; row < MULLER_LYER_CLASS_SIZE / 2; ++row) {
-        draw_formatted(74, left_y, "#%d", 2 * row + 1);
-        left_y += 10;
-        draw_formatted(370, right_y, "#%d", 2 * row + 2);
-        right_y += 10;
-    }
-
-    int subject = 0;
-    for (int y = 70; y < 470 && muller_lyer_ends[subject] != 0; y += 20) {
-        int at = y;
-        draw_formatted(145, at, "%#6.2f%%    %#6.2f%%",
-                       percent_of_standard(muller_lyer_length(muller_lyer_ends[subject])),
-                       percent_of_standard(horizon_length(horizon_ends[subject])));
-        if (muller_lyer_ends[subject + 1] != 0) {
-            at = y;
-            draw_formatted(440, at, "%#6.2f%%    %#6.2f%%",
-                           percent_of_standard(muller_lyer_length(muller_lyer_ends[subject + 1])),
-                           percent_of_standard(horizon_length(horizon_ends[subject + 1])));
-        }
-        subject += 2;
-    }
+    int tested = 0;
+    while (tested < MULLER_LYER_CLASS_SIZE && muller_lyer_ends[tested] != 0) tested++;
+    draw_class_table(
+        "MULLER-LYER RESULTS", "Subject  Muller-Lyer  Horizon        Subject  Muller-Lyer  Horizon",
+        {"#%d", 74, 370, 145, 440}, tested, [&](int x, int y, int subject) {
+            draw_formatted(x, y, "%#6.2f%%    %#6.2f%%",
+                           percent_of_standard(muller_lyer_length(muller_lyer_ends[subject])),
+                           percent_of_standard(horizon_length(horizon_ends[subject])));
+        });
 
     wait_class_table_closed(305, 430);
 

@@ -73,35 +73,15 @@ int poggendorff_subject_menu(int16_t control_row, int16_t block_row, int16_t cir
 void show_poggendorff_table(int16_t control_row, int16_t block_row, int16_t circles_row,
                             const int16_t* control_ends, const int16_t* block_ends,
                             const int16_t* circles_ends, int16_t subject_index) {
-    draw_results_frame();
-    setcolor(BLACK);
-    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
-    text_centred(20, "POGGENDORFF RESULTS");
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    text_centred(55, "Subject  Control  Block  Circles    Subject  Control  Block  Circles");
-
-    int left_y = 70;
-    int right_y = 70;
-    for (int row = 0; row < POGGENDORFF_CLASS_SIZE / 2; ++row) {
-        draw_formatted(64, left_y, "#%d", 2 * row + 1);
-        left_y += 10;
-        draw_formatted(350, right_y, "#%d", 2 * row + 2);
-        right_y += 10;
-    }
-
-    int s = 0;
-    for (int y = 70; y < 470 && control_ends[s] != 0; y += 20) {
-        int at = y;
-        draw_formatted(137, at, "%-+3d     %-+3d     %-+3d", alignment_error(control_ends[s]),
-                       alignment_error(block_ends[s]), alignment_error(circles_ends[s]));
-        if (control_ends[s + 1] != 0) {
-            at = y;
-            draw_formatted(425, at, "%-+3d     %-+3d     %-+3d",
-                           alignment_error(control_ends[s + 1]), alignment_error(block_ends[s + 1]),
-                           alignment_error(circles_ends[s + 1]));
-        }
-        s += 2;
-    }
+    int tested = 0;
+    while (tested < POGGENDORFF_CLASS_SIZE && control_ends[tested] != 0) tested++;
+    draw_class_table("POGGENDORFF RESULTS",
+                     "Subject  Control  Block  Circles    Subject  Control  Block  Circles",
+                     {"#%d", 64, 350, 137, 425}, tested, [&](int x, int y, int s) {
+                         draw_formatted(
+                             x, y, "%-+3d     %-+3d     %-+3d", alignment_error(control_ends[s]),
+                             alignment_error(block_ends[s]), alignment_error(circles_ends[s]));
+                     });
 
     wait_class_table_closed(305, 430);
 
