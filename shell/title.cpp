@@ -9,8 +9,15 @@
 
 const char* const PRODUCT_TITLE_LINES[5] = {"", "", "Quorvane", "", ""};
 const char* const PUBLISHER_LINE = "Brenlow Educational Software";
-const char* const BANNER_TEXT =
-    "Quorvane from Brenlow Educational Software.ANY KEY or CLICK MOUSE to continue.  ";
+
+namespace {
+constexpr char BANNER_CHARACTERS[] =
+    "Quorvane by Brenlow Educational Software.  ANY KEY or CLICK MOUSE to continue.  ";
+// 80 characters of the 8 x 8 font span the screen exactly, so the banner turns without a seam.
+static_assert(sizeof BANNER_CHARACTERS - 1 == 80);
+}  // namespace
+
+const char* const BANNER_TEXT = BANNER_CHARACTERS;
 
 namespace {
 
@@ -18,11 +25,6 @@ constexpr int COVER_RING_ROWS[] = {70, 100, 130, 350, 380, 410};
 constexpr int COVER_TITLE_ROWS[] = {60, 110, 173, 228, 290};
 constexpr int EDITION_TITLE_ROWS[] = {130, 150, 173, 193, 216};
 constexpr int BANNER_STEP_MS = 3;
-
-// 80 characters of the 8 x 8 font span the screen exactly, so the banner turns without a seam.
-static_assert(
-    std::char_traits<char>::length(
-        "Quorvane from Brenlow Educational Software.ANY KEY or CLICK MOUSE to continue.  ") == 80);
 
 void draw_cover() {
     draw_right_page_thickness();
