@@ -99,10 +99,8 @@ void show_muller_lyer_table(int16_t muller_lyer_row, int16_t horizon_row,
 }
 
 int print_muller_lyer_results(const int16_t* muller_lyer_ends, const int16_t* horizon_ends) {
-    if (!print_spaces(30)) return finish_report(false);
-    if (!print_text("MULLER-LYER RESULTS\n\r\n\r")) return finish_report(false);
-    if (!print_spaces(10)) return finish_report(false);
-    if (!print_text(" Subject  Muller-Lyer  Horizon\n\r\n\r")) return finish_report(false);
+    if (!print_indented(30, "MULLER-LYER RESULTS\n\r\n\r")) return finish_report(false);
+    if (!print_indented(10, " Subject  Muller-Lyer  Horizon\n\r\n\r")) return finish_report(false);
 
     char line[MULLER_LYER_LINE_SIZE];
     int n = 1;

@@ -95,10 +95,8 @@ void show_poggendorff_table(int16_t control_row, int16_t block_row, int16_t circ
 
 int print_poggendorff_results(const int16_t* control_ends, const int16_t* block_ends,
                               const int16_t* circles_ends) {
-    if (!print_spaces(30)) return finish_report(false);
-    if (!print_text("POGGENDORFF RESULTS\n\r\n\r")) return finish_report(false);
-    if (!print_spaces(10)) return finish_report(false);
-    if (!print_text(" Subject  Control  Block  Circles\n\r\n\r")) return finish_report(false);
+    if (!print_indented(30, "POGGENDORFF RESULTS\n\r\n\r")) return finish_report(false);
+    if (!print_indented(10, " Subject  Control  Block  Circles\n\r\n\r")) return finish_report(false);
 
     char line[POGGENDORFF_LINE_SIZE];
     int n = 1;
