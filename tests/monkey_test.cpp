@@ -18,16 +18,25 @@
 #include <thread>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "tests/sim_harness.h"
 
 namespace {
 
 constexpr double HANG_SECONDS = 30.0;
-constexpr int RANDOM_STEPS = 300;
+constexpr int RANDOM_STEPS = 400;
 
 struct Point {
     int x, y;
 };
+
+// Clicks that lead back to the CONTENTS from wherever the program is (the escape dialog's End
+// Experiment, the OK of a table or a message, the subject menu's End Experiment and its
+// confirmation) and do nothing there; repeated, as one may open the next.
+const char* const BACK_TO_CONTENTS =
+    "release\nidle\nkey Esc\nidle\nclick 242 340\nidle\nclick 320 445\nidle\n"
+    "click 170 415\nidle\nclick 157 385\nidle\nclick 60 415\nidle\nclick 80 345\nidle\n";
+constexpr int BACK_TO_CONTENTS_ROUNDS = 4;
 
 // The middles of the buttons the program shows: subject menu, adjustment arrows and OK,
 // escape dialog, end confirmation, message box OK, contents.
@@ -40,6 +49,9 @@ const std::vector<Point>& known_buttons() {
         for (int y : {330, 370}) p.push_back({65, y});
         p.push_back({142, 370});
         for (int y = 80; y <= 400; y += 40) p.push_back({388, y});
+        p.push_back({305, 430});                         // class table OK
+        p.push_back({155, 400});                         // Pop-out results OK
+        for (int y : {360, 400}) p.push_back({375, y});  // Pop-out practice menu
         for (Point& point : p) point = {point.x + 15, point.y + 15};
         return p;
     }();
@@ -62,24 +74,43 @@ const std::string TYPED_CHARACTERS =
     "!@#$%^&*()-_=+[]{};:'\",.<>/?`~\\|";
 
 struct Run {
+    bool mouse = true;  // then the script ends by going back to the CONTENTS
     std::string script;
     std::vector<std::string> program_args;
     std::vector<std::string> tool_options;
 };
 
+// Random steps, with a bias per run: a share of moves that push the chosen experiment on
+// (its answer keys, its long timed phases), and sometimes an Esc seldom enough for a class to
+// get to its results, tables and reports.
 class Monkey {
   public:
     explicit Monkey(uint32_t seed) : random_(seed) {}
 
     Run make_run(int experiment_key) {
+        experiment_ = experiment_key;
+        purposeful_ = between(0, 40);
+        shy_of_esc_ = below(2) == 0;
         Run run;
         std::ostringstream s;
         s << "idle\nkey Enter\nidle\nkey F" << experiment_key << "\n";
-        for (int i = 0; i < RANDOM_STEPS; ++i) step(s);
+        for (int i = 0; i < RANDOM_STEPS; ++i) {
+            if (below(100) < purposeful_) {
+                favoured_step(s);
+            } else {
+                random_step(s);
+            }
+        }
         if (held_) s << "release\n";
-        run.script = s.str();
         run.tool_options = {"--time", std::to_string(below(2'000'000'000))};
-        if (below(4) == 0) run.tool_options.push_back("--no-mouse");
+        run.mouse = below(4) != 0;
+        if (run.mouse) {
+            for (int i = 0; i < BACK_TO_CONTENTS_ROUNDS; ++i) s << BACK_TO_CONTENTS;
+            s << "shot final\n";
+        } else {
+            run.tool_options.push_back("--no-mouse");
+        }
+        run.script = s.str();
         if (below(3) != 0) run.program_args = {std::to_string(1 + below(4))};
         return run;
     }
@@ -88,6 +119,10 @@ class Monkey {
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     int between(int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random_);
+    }
+    template <typename T>
+    const T& one_of(const std::vector<T>& items) {
+        return items[static_cast<size_t>(below(static_cast<int>(items.size())))];
     }
     char typed_character() {
         return TYPED_CHARACTERS[static_cast<size_t>(
@@ -99,33 +134,77 @@ class Monkey {
     }
     // Quit ends the run, so F9 comes seldom.
     std::string key_name() {
-        const std::vector<std::string>& names = key_names();
-        std::string name = names[static_cast<size_t>(below(static_cast<int>(names.size())))];
+        std::string name = one_of(key_names());
         if (name == "F9" && below(4) != 0) name = "F1";
+        if (name == "Esc" && shy_of_esc_ && below(5) != 0) name = "Enter";
         return name;
     }
     Point somewhere() {
         if (below(2) == 0) {
-            const std::vector<Point>& known = known_buttons();
-            Point p = known[static_cast<size_t>(below(static_cast<int>(known.size())))];
+            Point p = one_of(known_buttons());
             return {p.x + between(-3, 3), p.y + between(-3, 3)};
         }
         return {between(-20, 660), between(-20, 500)};
     }
-
-    void step(std::ostringstream& s) {
-        int kind = below(100);
+    void key_line(std::ostringstream& s, const std::string& name, int most) {
+        s << "key " << name;
         // Further presses of a multi-key line wait for the program to read each one, which it
         // does not while a button is held: the line would wait minutes of program time.
+        if (!held_ && most > 1 && below(3) == 0) s << ' ' << between(2, most);
+        s << '\n';
+    }
+    void click(std::ostringstream& s, Point p) {
+        s << "click " << p.x << ' ' << p.y << '\n';
+        held_ = false;
+    }
+
+    void favoured_step(std::ostringstream& s) {
+        int kind = below(10);
+        switch (experiment_) {
+            case 1:
+            case 2:
+                if (kind < 3) {
+                    key_line(s, kind == 0 ? "Up" : "Down", 40);
+                } else if (kind < 6) {
+                    key_line(s, "Enter", 1);
+                } else if (kind < 8) {
+                    click(s, one_of(known_buttons()));
+                } else {
+                    s << "wait " << between(50, 3000) << '\n';
+                }
+                break;
+            case 3:
+                if (kind < 3 && !held_) {
+                    s << "type ";
+                    for (int n = between(1, 12); n > 0; --n) s << char('a' + below(26));
+                    s << '\n';
+                } else if (kind < 6) {
+                    key_line(s, kind == 3 ? "Backspace" : "Enter", 3);
+                } else {
+                    s << "wait " << between(5000, 12000) << '\n';
+                }
+                break;
+            default:
+                if (kind < 5) {
+                    key_line(s, kind < 3 ? "Left" : "Right", 3);
+                } else if (kind < 7) {
+                    key_line(s, kind == 5 ? "Enter" : "Space", 1);
+                } else {
+                    s << "wait " << between(200, 4000) << '\n';
+                }
+                break;
+        }
+    }
+
+    void random_step(std::ostringstream& s) {
+        int kind = below(100);
         if (held_ && kind >= 40 && kind < 47) kind = 30;
         if (kind < 30) {
-            s << "key " << key_name();
-            if (!held_ && below(6) == 0) s << ' ' << between(2, 6);
-            s << '\n';
+            key_line(s, key_name(), 6);
         } else if (kind < 40) {
             char c = typed_character();
             if (c == '#' || c == ' ') c = 'x';
-            s << "key " << c << '\n';
+            key_line(s, std::string(1, c), 1);
         } else if (kind < 47) {
             s << "type ";
             for (int n = between(1, 24); n > 0; --n) s << typed_character();
@@ -153,12 +232,15 @@ class Monkey {
             held_ = false;
             s << "idle\n";
         } else {
-            static const char* const STATES[] = {"ready", "offline", "absent"};
-            s << "printer " << STATES[below(3)] << '\n';
+            static const std::vector<std::string> STATES = {"ready", "offline", "absent"};
+            s << "printer " << one_of(STATES) << '\n';
         }
     }
 
     std::mt19937 random_;
+    int experiment_ = 1;
+    int purposeful_ = 0;  // percent of steps
+    bool shy_of_esc_ = false;
     bool held_ = false;
 };
 
@@ -249,6 +331,33 @@ bool has_sanitizer_report(const std::string& output) {
     return false;
 }
 
+// Where a screen differs from the CONTENTS as first drawn, or "" when it does not. A contents
+// button once pressed and released (a held click on an experiment not there yet) keeps the
+// released look, whose shadow is dark grey where the first look's is black.
+std::string contents_difference(const std::vector<uint8_t>& screen) {
+    static const std::vector<uint8_t> golden =
+        load_shot(std::string(QUORVANE_SOURCE_DIR) + "/tests/golden", "contents");
+    if (golden.empty()) return "no golden CONTENTS";
+    if (screen.size() != golden.size()) return "no final shot";
+    auto released_shadow = [](int x, int y) {
+        if (y < 80 || y > 430 || (y - 80) % 40 > 30) return false;
+        int top = 80 + (y - 80) / 40 * 40;
+        return (x == 390 && y >= top + 3 && y <= top + 28) ||
+               (y == top + 28 && x >= 390 && x <= 415);
+    };
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            uint8_t got = screen[static_cast<size_t>(y * 640 + x)];
+            uint8_t want = golden[static_cast<size_t>(y * 640 + x)];
+            if (got == want || (released_shadow(x, y) && want == BLACK && got == DARKGRAY))
+                continue;
+            return "colour " + std::to_string(got) + " at (" + std::to_string(x) + ", " +
+                   std::to_string(y) + ") where the CONTENTS has " + std::to_string(want);
+        }
+    }
+    return "";
+}
+
 // Seeds 1..runs; QUORVANE_MONKEY_RUNS=N runs more of them for a longer soak.
 void run_seeds(int experiment_key, uint32_t runs) {
     if (const char* more = std::getenv("QUORVANE_MONKEY_RUNS"))
@@ -267,6 +376,11 @@ void run_seeds(int experiment_key, uint32_t runs) {
         EXPECT_TRUE(outcome.status == "running" || outcome.status == "0")
             << "status '" << outcome.status << "'; " << where;
         EXPECT_FALSE(has_sanitizer_report(outcome.output)) << where << "\n" << outcome.output;
+        if (run.mouse && outcome.status == "running") {
+            EXPECT_EQ(contents_difference(load_shot(outcome.dir, "final")), "")
+                << "the way back did not end on an intact CONTENTS (" << outcome.dir
+                << "/final.png); " << where;
+        }
     }
 }
 
