@@ -1,4 +1,4 @@
-// The scripted session tool's own contract: its command line, its script errors and its outputs.
+// quorvane-sim's own contract: its command line, its script errors and its outputs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
