@@ -177,6 +177,13 @@ void draw_results_frame() {
     }
 }
 
+void draw_legend_swatch(int top, int fill, int label_y, const char* label) {
+    setcolor(BLACK);
+    setfillstyle(fill);
+    bar3d(45, top, 65, top + 30, CHART_BAR_DEPTH, true);
+    outtextxy(85, label_y, label);
+}
+
 void draw_class_table(const char* title, const char* headings, const ClassTableColumns& columns,
                       int tested,
                       const std::function<void(int x, int y, int subject)>& draw_values) {

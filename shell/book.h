@@ -35,6 +35,12 @@ void draw_wrapped(int x, int y, const char* text);
 // Hides the pointer and draws the continuous printer paper of the class tables.
 void draw_results_frame();
 
+// Depth of the 3-D bars of the results charts.
+constexpr int CHART_BAR_DEPTH = 5;
+// A legend entry of the "YOUR RESULTS" page: a 3-D swatch 45,top-65,top+30 filled with fill and
+// outlined in black, and its label at (85, label_y) in the current font.
+void draw_legend_swatch(int top, int fill, int label_y, const char* label);
+
 // Where a class table of 40 subjects puts its columns: the subject numbers (odd ones left,
 // even ones right) and each tested subject's values beside its number.
 struct ClassTableColumns {

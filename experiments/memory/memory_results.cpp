@@ -11,7 +11,6 @@ namespace {
 
 constexpr int BAR_BASE_Y = 420;
 constexpr int PIXELS_PER_REPLY = 20;
-constexpr int BAR_DEPTH = 5;
 
 void triplex() {
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
@@ -24,7 +23,7 @@ void chart_bar(int left, int right, int label_x, int count, int fill) {
     int top = BAR_BASE_Y - PIXELS_PER_REPLY * count;
     setcolor(BLACK);
     setfillstyle(fill);
-    bar3d(left, top, right, BAR_BASE_Y, BAR_DEPTH, true);
+    bar3d(left, top, right, BAR_BASE_Y, CHART_BAR_DEPTH, true);
     int label_y = top - 15;
     draw_formatted(label_x, label_y, "%d", count);
 }
@@ -37,12 +36,8 @@ void draw_memory_chart(int16_t repeat_count, int16_t image_count) {
     triplex();
     text_on_left_page(42, "YOUR RESULTS");
 
-    setfillstyle(RED);
-    bar3d(45, 100, 65, 130, BAR_DEPTH, true);
-    outtextxy(85, 112, "Repeat (max 10)");
-    setfillstyle(GREEN);
-    bar3d(45, 150, 65, 180, BAR_DEPTH, true);
-    outtextxy(85, 162, "Image (max 10)");
+    draw_legend_swatch(100, RED, 112, "Repeat (max 10)");
+    draw_legend_swatch(150, GREEN, 162, "Image (max 10)");
 
     rectangle(370, 120, 600, 430);
     line(410, 170, 410, 420);

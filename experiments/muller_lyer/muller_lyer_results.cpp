@@ -11,20 +11,12 @@
 namespace {
 
 constexpr int CHART_BASE_Y = 420;
-constexpr int BAR_DEPTH = 5;
 constexpr int LABEL_RISE = 15;
-
-void legend_swatch(int top, int fill, int label_y, const char* label) {
-    setcolor(BLACK);
-    setfillstyle(fill);
-    bar3d(45, top, 65, top + 30, BAR_DEPTH, true);
-    outtextxy(85, label_y, label);
-}
 
 void chart_bar(int left, int right, int length, int fill) {
     setcolor(BLACK);
     setfillstyle(fill);
-    bar3d(left, CHART_BASE_Y - length, right, CHART_BASE_Y, BAR_DEPTH, true);
+    bar3d(left, CHART_BASE_Y - length, right, CHART_BASE_Y, CHART_BAR_DEPTH, true);
 }
 
 void percent_label(int x, int length) {
@@ -41,9 +33,9 @@ void show_muller_lyer_results(int16_t muller_lyer_row, int16_t horizon_row) {
     setcolor(BLACK);
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
     text_on_left_page(42, "YOUR RESULTS");
-    legend_swatch(100, RED, 112, "Length to match");
-    legend_swatch(150, GREEN, 162, "Muller-Lyer");
-    legend_swatch(200, BLUE, 212, "Horizon");
+    draw_legend_swatch(100, RED, 112, "Length to match");
+    draw_legend_swatch(150, GREEN, 162, "Muller-Lyer");
+    draw_legend_swatch(200, BLUE, 212, "Horizon");
 
     setcolor(BLACK);
     rectangle(370, 120, 600, 430);

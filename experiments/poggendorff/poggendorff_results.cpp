@@ -11,22 +11,14 @@
 namespace {
 
 constexpr int ZERO_AXIS_Y = 250;
-constexpr int BAR_DEPTH = 5;
 constexpr int PIXELS_PER_ERROR = 2;
-
-void legend_swatch(int top, int fill, int label_y, const char* label) {
-    setcolor(BLACK);
-    setfillstyle(fill);
-    bar3d(45, top, 65, top + 30, BAR_DEPTH, true);
-    outtextxy(85, label_y, label);
-}
 
 // From the zero axis up for a positive error, down for a negative one; labelled beyond its end.
 void error_bar(int left, int right, int label_x, int error, int fill) {
     int end = ZERO_AXIS_Y - PIXELS_PER_ERROR * error;
     setcolor(BLACK);
     setfillstyle(fill);
-    bar3d(left, ZERO_AXIS_Y, right, end, BAR_DEPTH, true);
+    bar3d(left, ZERO_AXIS_Y, right, end, CHART_BAR_DEPTH, true);
     int label_y = error >= 0 ? end - 13 : end + 3;
     draw_formatted(label_x, label_y, "%+d", error);
 }
@@ -38,9 +30,9 @@ void show_poggendorff_results(int16_t control_row, int16_t block_row, int16_t ci
     setcolor(BLACK);
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
     text_on_left_page(42, "YOUR RESULTS");
-    legend_swatch(100, RED, 111, "Control");
-    legend_swatch(150, GREEN, 161, "Block");
-    legend_swatch(200, BLUE, 211, "Circles");
+    draw_legend_swatch(100, RED, 111, "Control");
+    draw_legend_swatch(150, GREEN, 161, "Block");
+    draw_legend_swatch(200, BLUE, 211, "Circles");
 
     setcolor(BLACK);
     rectangle(370, 50, 600, 430);
@@ -96,7 +88,8 @@ void show_poggendorff_table(int16_t control_row, int16_t block_row, int16_t circ
 int print_poggendorff_results(const int16_t* control_ends, const int16_t* block_ends,
                               const int16_t* circles_ends) {
     if (!print_indented(30, "POGGENDORFF RESULTS\n\r\n\r")) return finish_report(false);
-    if (!print_indented(10, " Subject  Control  Block  Circles\n\r\n\r")) return finish_report(false);
+    if (!print_indented(10, " Subject  Control  Block  Circles\n\r\n\r"))
+        return finish_report(false);
 
     char line[POGGENDORFF_LINE_SIZE];
     int n = 1;
