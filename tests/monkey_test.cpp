@@ -89,7 +89,7 @@ class Monkey {
 
     Run make_run(int experiment_key) {
         experiment_ = experiment_key;
-        purposeful_ = between(0, 40);
+        purposeful_ = between(0, 90);
         shy_of_esc_ = below(2) == 0;
         Run run;
         std::ostringstream s;
@@ -174,21 +174,25 @@ class Monkey {
                 }
                 break;
             case 3:
-                if (kind < 3 && !held_) {
-                    s << "type ";
+                // A timed phase only looks at the input in passing, so idle waits it out.
+                if (kind < 4 && !held_) {
+                    s << "idle\ntype ";
                     for (int n = between(1, 12); n > 0; --n) s << char('a' + below(26));
                     s << '\n';
-                } else if (kind < 6) {
-                    key_line(s, kind == 3 ? "Backspace" : "Enter", 3);
+                } else if (kind < 7) {
+                    key_line(s, kind == 4 ? "Backspace" : "Enter", 3);
                 } else {
                     s << "wait " << between(5000, 12000) << '\n';
                 }
                 break;
             default:
-                if (kind < 5) {
-                    key_line(s, kind < 3 ? "Left" : "Right", 3);
-                } else if (kind < 7) {
-                    key_line(s, kind == 5 ? "Enter" : "Space", 1);
+                // Answers after idle come once the display is up, not in the foreperiod.
+                if (kind < 6) {
+                    if (held_) s << "release\n";
+                    held_ = false;
+                    s << "idle\nkey " << (kind < 3 ? "Left" : "Right") << '\n';
+                } else if (kind < 8) {
+                    key_line(s, kind == 6 ? "Enter" : "Space", 1);
                 } else {
                     s << "wait " << between(200, 4000) << '\n';
                 }
@@ -385,19 +389,19 @@ void run_seeds(int experiment_key, uint32_t runs) {
 }
 
 TEST(Monkey, MullerLyer) {
-    run_seeds(1, 8);
+    run_seeds(1, 20);
 }
 
 TEST(Monkey, Poggendorff) {
-    run_seeds(2, 8);
+    run_seeds(2, 20);
 }
 
 TEST(Monkey, Memory) {
-    run_seeds(3, 8);
+    run_seeds(3, 20);
 }
 
 TEST(Monkey, PopOut) {
-    run_seeds(4, 8);
+    run_seeds(4, 20);
 }
 
 }  // namespace
