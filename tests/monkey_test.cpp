@@ -1,6 +1,7 @@
 // Robustness: the whole program driven by random keys, clicks and waits from a seeded
 // generator, so that any failure replays from its seed. Each run must end normally within a
-// generous real-time bound (longer means a hang) and with no sanitizer report.
+// generous real-time bound (longer means a hang) and with no sanitizer report; a run with a
+// mouse then clicks its way back and must find the CONTENTS intact.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -375,15 +377,24 @@ void run_seeds(int experiment_key, uint32_t runs) {
         std::ofstream(outcome.dir + "/replay.txt") << where << '\n';
         std::printf("monkey F%d seed %u: %.1f s, status %s\n", experiment_key, seed,
                     outcome.seconds, outcome.status.c_str());
-        EXPECT_FALSE(outcome.hung) << "no end after " << HANG_SECONDS << " s; " << where;
-        EXPECT_EQ(outcome.exit_code, 0) << where << "\n" << outcome.output;
-        EXPECT_TRUE(outcome.status == "running" || outcome.status == "0")
-            << "status '" << outcome.status << "'; " << where;
-        EXPECT_FALSE(has_sanitizer_report(outcome.output)) << where << "\n" << outcome.output;
+        if (outcome.hung) {
+            ADD_FAILURE() << "no end after " << HANG_SECONDS << " s; " << where;
+            continue;
+        }
+        bool sane_status = outcome.status == "running" || outcome.status == "0";
+        bool reported = has_sanitizer_report(outcome.output);
+        std::string broken;
         if (run.mouse && outcome.status == "running") {
-            EXPECT_EQ(contents_difference(load_shot(outcome.dir, "final")), "")
-                << "the way back did not end on an intact CONTENTS (" << outcome.dir
-                << "/final.png); " << where;
+            broken = contents_difference(load_shot(outcome.dir, "final"));
+        }
+        EXPECT_EQ(outcome.exit_code, 0) << where << "\n" << outcome.output;
+        EXPECT_TRUE(sane_status) << "status '" << outcome.status << "'; " << where;
+        EXPECT_FALSE(reported) << where << "\n" << outcome.output;
+        EXPECT_EQ(broken, "") << "the way back did not end on an intact CONTENTS (" << outcome.dir
+                              << "/final.png); " << where;
+        // Only a failing run's folder is kept, to be replayed.
+        if (outcome.exit_code == 0 && sane_status && !reported && broken.empty()) {
+            std::filesystem::remove_all(outcome.dir);
         }
     }
 }
