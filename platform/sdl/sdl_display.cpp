@@ -27,11 +27,10 @@ namespace {
 constexpr int WIDTH = SCREEN_WIDTH;
 constexpr int HEIGHT = SCREEN_HEIGHT;
 
-// The standard 16-colour palette as ARGB8888.
-constexpr uint32_t PALETTE[16] = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
-};
+// The palette as ARGB8888, opaque.
+constexpr uint32_t argb(int colour) {
+    return 0xFF000000u | palette_rgb[colour];
+}
 
 // The pointer: '#' black outline, 'o' white inside, hot spot at the top-left corner.
 constexpr const char* POINTER_SHAPE[] = {
@@ -67,13 +66,13 @@ void draw_pointer(int px, int py) {
             char c = POINTER_SHAPE[dy][dx];
             if (x < 0 || x >= WIDTH || c == ' ') continue;
             display.upload[static_cast<size_t>(y) * WIDTH + x] =
-                c == '#' ? PALETTE[0] : PALETTE[15];
+                c == '#' ? argb(BLACK) : argb(WHITE);
         }
     }
 }
 
 void convert(const uint8_t* pixels) {
-    for (size_t i = 0; i < display.upload.size(); ++i) display.upload[i] = PALETTE[pixels[i] & 15];
+    for (size_t i = 0; i < display.upload.size(); ++i) display.upload[i] = argb(pixels[i] & 15);
 }
 
 bool make_texture() {
@@ -345,7 +344,7 @@ int backend_open_display(const uint8_t* framebuffer) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return GR_NOT_DETECTED;
     display = Display{};
     display.framebuffer = framebuffer;
-    display.upload.assign(static_cast<size_t>(WIDTH) * HEIGHT, PALETTE[0]);
+    display.upload.assign(static_cast<size_t>(WIDTH) * HEIGHT, argb(BLACK));
     if (SDL_GetNumVideoDisplays() < 1 || invisible_driver()) return fail_open(GR_NOT_DETECTED);
     if (SDL_GetNumRenderDrivers() < 1) return fail_open(GR_FILE_NOT_FOUND);
     SDL_Rect bounds;
