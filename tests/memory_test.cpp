@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,28 +37,8 @@ const std::vector<std::string> START_TIME = {"--time", "51234"};
 
 using Screen = std::vector<uint8_t>;
 
-// A shot as colour indices; the same as load_shot, with the palette looked up once per colour
-// rather than once per pixel, since these tests read a few hundred shots.
 Screen read_shot(const std::string& dir, const std::string& name) {
-    std::vector<uint32_t> rgb;
-    int width = 0, height = 0;
-    if (!read_png_rgb(dir + "/" + name + ".png", rgb, width, height)) return {};
-    std::map<uint32_t, uint8_t> index;
-    for (int i = 0; i < 16; ++i) index[palette_rgb[i]] = static_cast<uint8_t>(i);
-    Screen screen(rgb.size(), 0xFF);
-    const uint32_t* in = rgb.data();
-    uint8_t* out = screen.data();
-    uint32_t last_rgb = palette_rgb[WHITE];
-    uint8_t last_index = WHITE;
-    for (size_t i = 0, n = rgb.size(); i < n; ++i) {
-        if (in[i] != last_rgb) {
-            auto found = index.find(in[i]);
-            last_rgb = in[i];
-            last_index = found == index.end() ? 0xFF : found->second;
-        }
-        out[i] = last_index;
-    }
-    return screen;
+    return load_shot(dir, name);
 }
 
 bool same_region(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
