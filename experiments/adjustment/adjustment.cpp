@@ -130,3 +130,13 @@ void wait_class_table_closed(int x, int y) {
     wait_enter_or_ok(x, y);
     mouse_hide();
 }
+
+void draw_line_chart_frame(int top, int axis_y) {
+    setcolor(BLACK);
+    rectangle(370, top, 600, 430);
+    line(410, top + 50, 410, 420);
+    line(410, axis_y, 580, axis_y);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    text_on_right_page(top + 10, "Differences in line");
+    text_on_right_page(top + 30, "judgements.");
+}

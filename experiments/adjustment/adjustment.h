@@ -64,3 +64,8 @@ int16_t run_adjustment(const Adjustment& adjustment, int16_t row);
 // The OK button of a class table at x, y: waits for Enter or a click on it (shown pressed until
 // the release, then the pointer is hidden).
 void wait_class_table_closed(int x, int y);
+
+// The chart frame of the line experiments' results page, in black: the frame from y top down to
+// 430, the vertical axis from top + 50 to 420, the horizontal axis at axis_y, and the caption
+// "Differences in line judgements." in the 8 x 8 font at top + 10 and top + 30.
+void draw_line_chart_frame(int top, int axis_y);

@@ -37,13 +37,7 @@ void show_muller_lyer_results(int16_t muller_lyer_row, int16_t horizon_row) {
     draw_legend_swatch(150, GREEN, 162, "Muller-Lyer");
     draw_legend_swatch(200, BLUE, 212, "Horizon");
 
-    setcolor(BLACK);
-    rectangle(370, 120, 600, 430);
-    line(410, 170, 410, 420);
-    line(410, 420, 580, 420);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    text_on_right_page(130, "Differences in line");
-    text_on_right_page(150, "judgements.");
+    draw_line_chart_frame(120, 420);
 
     chart_bar(425, 445, STANDARD_LENGTH, RED);
     int y = CHART_BASE_Y - STANDARD_LENGTH - LABEL_RISE;

@@ -34,13 +34,7 @@ void show_poggendorff_results(int16_t control_row, int16_t block_row, int16_t ci
     draw_legend_swatch(150, GREEN, 161, "Block");
     draw_legend_swatch(200, BLUE, 211, "Circles");
 
-    setcolor(BLACK);
-    rectangle(370, 50, 600, 430);
-    line(410, 100, 410, 420);
-    line(410, 250, 580, 250);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    text_on_right_page(60, "Differences in line");
-    text_on_right_page(80, "judgements.");
+    draw_line_chart_frame(50, ZERO_AXIS_Y);
 
     error_bar(425, 445, 427, alignment_error(control_row), RED);
     error_bar(485, 505, 485, alignment_error(block_row), GREEN);
