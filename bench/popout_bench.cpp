@@ -9,7 +9,9 @@
 #include "experiments/popout/popout_display.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
-#include "shell/book.h"
+#include "ui/book.h"
+
+using namespace popout;
 
 namespace {
 
@@ -39,9 +41,11 @@ int main() {
     }
     draw_book();
     const Case cases[] = {
-        {"30 lines (condition 9)", ArcTarget, 9}, {"30 lines + target arc (19)", ArcTarget, 19},
-        {"30 arcs (condition 9)", LineTarget, 9}, {"30 arcs + target line (19)", LineTarget, 19},
-        {"3 lines (condition 0)", ArcTarget, 0},
+        {"30 lines (condition 9)", SearchTask::ArcTarget, 9},
+        {"30 lines + target arc (19)", SearchTask::ArcTarget, 19},
+        {"30 arcs (condition 9)", SearchTask::LineTarget, 9},
+        {"30 arcs + target line (19)", SearchTask::LineTarget, 19},
+        {"3 lines (condition 0)", SearchTask::ArcTarget, 0},
     };
     std::printf("display generation, %d runs each, seeds 1..%d\n", RUNS, RUNS);
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "platform/keymap.h"
 #include "ui/input.h"
 #include "ui/timing.h"
+#include "ui/waits.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 using SteadyClock = std::chrono::steady_clock;
@@ -47,6 +48,9 @@ void backend_sleep_until(TimePoint deadline);
 int64_t backend_calendar_seconds();
 
 bool backend_mouse_present();
+
+// Whether the machine can spare size bytes for a saved screen image; the sim can be told not to.
+bool backend_can_allocate(size_t size);
 
 // Every look at the input, with whether it found anything; the sim uses it to follow the program.
 void backend_note_look(bool found);

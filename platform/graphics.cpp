@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -475,6 +476,11 @@ size_t imagesize(int left, int top, int right, int bottom) {
     size_t width = static_cast<size_t>(std::llabs(int64_t{right} - left) + 1);
     size_t height = static_cast<size_t>(std::llabs(int64_t{bottom} - top) + 1);
     return IMAGE_HEADER_SIZE + width * height;
+}
+
+std::unique_ptr<uint8_t[]> allocate_image(size_t size) {
+    if (!backend_can_allocate(size)) return nullptr;
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]);
 }
 
 void getimage(int left, int top, int right, int bottom, void* image) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
@@ -83,6 +84,8 @@ void fillpoly(int count, const int* points);
 size_t imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* image);
 void putimage(int left, int top, const void* image);  // copy mode
+// Memory for an image of size bytes (imagesize), or nullptr when the machine cannot spare it.
+std::unique_ptr<uint8_t[]> allocate_image(size_t size);
 
 void settextstyle(int font, int direction, int size);
 void setusercharsize(int multiply_x, int divide_x, int multiply_y, int divide_y);

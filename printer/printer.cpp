@@ -4,40 +4,23 @@
 #include <cstring>
 
 #include "platform/devices.h"
-#include "ui/dialogs.h"
 
 namespace {
 
-// The conventional base addresses of LPT1..LPT3, as the BIOS table of a PC lists them.
-constexpr int PORT_BASES[3] = {0x378, 0x278, 0x3BC};
-
-struct PrinterPort {
-    int data_port = PORT_BASES[0];
-    int control_port = PORT_BASES[0] + 2;
-    bool uses_bios = false;
-};
-
-PrinterPort printer_port;
+// Port 4 goes through the print service, which is asked whether it is ready before each
+// character instead of waiting out a busy line.
+bool uses_print_service = false;
 
 }  // namespace
 
-int select_printer_port(int index) {
+void select_printer_port(int index) {
     if (index < 0 || index > 3) index = 0;
     printer_port_select(index);
-    if (index == 3) {
-        printer_port.uses_bios = true;
-        printer_port.data_port = 0;
-        printer_port.control_port = 0;
-        return 0;
-    }
-    printer_port.uses_bios = false;
-    printer_port.data_port = PORT_BASES[index];
-    printer_port.control_port = PORT_BASES[index] + 2;
-    return printer_port.data_port;
+    uses_print_service = index == 3;
 }
 
 int print_char(int c) {
-    if (printer_port.uses_bios) return bios_print_char(c);
+    if (uses_print_service) return bios_print_char(c);
     PrinterLine line = printer_port_status();
     for (int pauses = 0; line == PrinterLine::Busy; ++pauses) {
         if (pauses == PRINT_TIMEOUT_POLLS) return -1;
@@ -84,10 +67,4 @@ int print_centred_line(const char* text, int line_ends) {
 
 int print_indented(int indent, const char* text) {
     return print_spaces(indent) && print_text(text);
-}
-
-int finish_report(bool body_sent, const char* message) {
-    if (body_sent && print_char(FORM_FEED) == 0) return 1;
-    show_message(message);
-    return 0;
 }

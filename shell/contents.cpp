@@ -5,16 +5,16 @@
 #include "experiments/poggendorff/poggendorff.h"
 #include "experiments/popout/popout.h"
 #include "platform/graphics.h"
-#include "shell/book.h"
 #include "shell/title.h"
+#include "ui/book.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
 
 const ContentsEntry experiment_table[CONTENTS_ENTRIES] = {
-    {run_muller_lyer, {388, 80, 0}, "Muller-Lyer"},
-    {run_poggendorff, {388, 120, 0}, "Poggendorff"},
-    {run_memory_experiment, {388, 160, 0}, "Memory"},
-    {run_popout_experiment, {388, 200, 0}, "Pop-out"},
+    {muller_lyer::run_muller_lyer, {388, 80, 0}, "Muller-Lyer"},
+    {poggendorff::run_poggendorff, {388, 120, 0}, "Poggendorff"},
+    {memory::run_memory_experiment, {388, 160, 0}, "Memory"},
+    {popout::run_popout_experiment, {388, 200, 0}, "Pop-out"},
     {nullptr, {388, 240, 0}, "BSRI"},
     {nullptr, {388, 280, 0}, "Body Language"},
     {nullptr, {388, 320, 0}, "Estimation"},
@@ -63,7 +63,7 @@ void run_contents() {
 
     int px = 0, py = 0;
     for (;;) {
-        escape_action = Continue;
+        escape_action = EscapeAction::Continue;
         uint16_t code = poll_input(px, py);
         int hit = track_buttons(CONTENTS_ENTRIES, buttons, px, py);
         int choice = menu_choice(code, hit, CONTENTS_ENTRIES);

@@ -7,9 +7,9 @@
 #include "platform/graphics.h"
 #include "platform/random.h"
 #include "printer/printer.h"
-#include "shell/book.h"
 #include "shell/contents.h"
 #include "shell/title.h"
+#include "ui/book.h"
 #include "ui/input.h"
 #include "ui/timing.h"
 

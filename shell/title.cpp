@@ -4,8 +4,9 @@
 
 #include "platform/devices.h"
 #include "platform/graphics.h"
-#include "shell/book.h"
+#include "ui/book.h"
 #include "ui/input.h"
+#include "ui/waits.h"
 
 const char* const PRODUCT_TITLE_LINES[5] = {"", "", "Quorvane", "", ""};
 const char* const PUBLISHER_LINE = "Brenlow Educational Software";

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "experiments/shared/class_table.h"
 #include "platform/graphics.h"
-#include "shell/book.h"
 #include "tests/sim_harness.h"
+#include "ui/book.h"
 
 namespace {
 

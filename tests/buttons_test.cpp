@@ -25,12 +25,13 @@ int at(const Screen& s, int x, int y) {
 }
 
 // A white background so that every pixel of the 31 x 31 square is the button's own.
+// kind: a button face by number, 1..12, or a number outside them.
 Screen draw_on_white(int kind) {
     Screen screen;
     EXPECT_TRUE(run_in_sim(STAY, [&] {
         setfillstyle(WHITE);
         bar(0, 0, 639, 479);
-        draw_button(BX, BY, kind);
+        draw_button(BX, BY, static_cast<ButtonFace>(kind));
         screen = screen_now();
     }));
     return screen;
@@ -72,7 +73,7 @@ TEST(ButtonLook, FirstLookSquareAndBevel) {
 }
 
 TEST(ButtonLook, ArrowFaces) {
-    Screen up = draw_on_white(BUTTON_UP_ARROW);
+    Screen up = draw_on_white(int(ButtonFace::UpArrow));
     for (auto [x, y] : {std::pair{15, 7}, {24, 25}, {6, 25}, {15, 20}, {10, 24}, {20, 24}}) {
         EXPECT_EQ(at(up, BX + x, BY + y), BLACK) << x << "," << y;
     }
@@ -80,7 +81,7 @@ TEST(ButtonLook, ArrowFaces) {
         EXPECT_EQ(at(up, BX + x, BY + y), LIGHTGRAY) << x << "," << y;
     }
 
-    Screen down = draw_on_white(BUTTON_DOWN_ARROW);
+    Screen down = draw_on_white(int(ButtonFace::DownArrow));
     for (auto [x, y] : {std::pair{15, 23}, {15, 24}, {7, 7}, {23, 7}, {15, 10}, {10, 8}}) {
         EXPECT_EQ(at(down, BX + x, BY + y), BLACK) << x << "," << y;
     }
@@ -90,7 +91,7 @@ TEST(ButtonLook, ArrowFaces) {
 }
 
 TEST(ButtonLook, CaptionsStandAtEightTwelve) {
-    for (int kind : {int(BUTTON_OK), button_kind_for_key(1), button_kind_for_key(9)}) {
+    for (int kind : {int(ButtonFace::Ok), int(function_key_face(1)), int(function_key_face(9))}) {
         SCOPED_TRACE(kind);
         auto black = black_in_face(draw_on_white(kind));
         ASSERT_FALSE(black.empty());
@@ -105,7 +106,7 @@ TEST(ButtonLook, CaptionsStandAtEightTwelve) {
         EXPECT_LE(max_x, 23);
         EXPECT_LE(max_y, 19);
     }
-    EXPECT_NE(draw_on_white(button_kind_for_key(1)), draw_on_white(button_kind_for_key(2)));
+    EXPECT_NE(draw_on_white(int(function_key_face(1))), draw_on_white(int(function_key_face(2))));
 }
 
 struct Looks {
@@ -117,7 +118,7 @@ Looks looks_of(int kind) {
     EXPECT_TRUE(run_in_sim(STAY, [&] {
         setfillstyle(WHITE);
         bar(0, 0, 639, 479);
-        draw_button(BX, BY, kind);
+        draw_button(BX, BY, static_cast<ButtonFace>(kind));
         looks.first = screen_now();
         setcolor(MAGENTA);
         draw_button_down(BX, BY);
@@ -130,8 +131,8 @@ Looks looks_of(int kind) {
 }
 
 TEST(ButtonLook, PressedMovesTheFaceAndInvertsTheBevel) {
-    for (int kind :
-         {int(BUTTON_UP_ARROW), int(BUTTON_DOWN_ARROW), int(BUTTON_OK), button_kind_for_key(4)}) {
+    for (int kind : {int(ButtonFace::UpArrow), int(ButtonFace::DownArrow), int(ButtonFace::Ok),
+                     int(function_key_face(4))}) {
         SCOPED_TRACE(kind);
         Looks l = looks_of(kind);
         // The square x+3,y+5..x+25,y+27 now stands at x+5,y+3.
@@ -155,8 +156,8 @@ TEST(ButtonLook, PressedMovesTheFaceAndInvertsTheBevel) {
 }
 
 TEST(ButtonLook, ReleasedMovesTheFaceBackWithDarkGreyShadows) {
-    for (int kind : {0, int(BUTTON_UP_ARROW), int(BUTTON_DOWN_ARROW), int(BUTTON_OK),
-                     button_kind_for_key(7)}) {
+    for (int kind : {0, int(ButtonFace::UpArrow), int(ButtonFace::DownArrow), int(ButtonFace::Ok),
+                     int(function_key_face(7))}) {
         SCOPED_TRACE(kind);
         Looks l = looks_of(kind);
         Screen expected = l.first;
@@ -200,10 +201,11 @@ TEST(ButtonLook, FixedSets) {
             set.draw();
             drawn = screen_now();
             cleardevice();
-            int kinds_adjust[] = {BUTTON_UP_ARROW, BUTTON_DOWN_ARROW, BUTTON_OK};
+            ButtonFace kinds_adjust[] = {ButtonFace::UpArrow, ButtonFace::DownArrow,
+                                         ButtonFace::Ok};
             for (size_t i = 0; i < set.corners.size(); ++i) {
-                int kind = set.draw == draw_adjust_buttons ? kinds_adjust[i]
-                                                           : button_kind_for_key(int(i) + 1);
+                ButtonFace kind = set.draw == draw_adjust_buttons ? kinds_adjust[i]
+                                                                  : function_key_face(int(i) + 1);
                 draw_button(set.corners[i].first, set.corners[i].second, kind);
             }
             expected = screen_now();

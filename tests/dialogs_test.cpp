@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "experiments/shared/subject_menu.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
-#include "shell/book.h"
 #include "tests/sim_harness.h"
+#include "ui/book.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
@@ -28,8 +29,7 @@ bool run_ui(const std::string& script, const std::function<void()>& body, bool m
     return run_in_sim(
         script,
         [&] {
-            escape_action = Continue;
-            set_escape_dialog_memory_short(false);
+            escape_action = EscapeAction::Continue;
             mouse_init();
             body();
         },
@@ -178,7 +178,7 @@ TEST(ConfirmEnd, ThePressedLookFollowsTheHeldButton) {
 // --- escape_dialog ---
 
 struct EscapeRun {
-    EscapeAction result = Continue;
+    EscapeAction result = EscapeAction::Continue;
     int64_t returned_ms = -1;
     Screen before, after;
     int clicks_left = -1;
@@ -203,15 +203,18 @@ TEST(EscapeDialog, KeysAndClicksRestoringTheScreen) {
         EscapeAction action;
         int64_t min_ms, max_ms;
     } cases[] = {
-        {"key F1\n", Continue, 10, 11},
-        {"key F2\n", RestartSubject, 10, 11},
-        {"key F3\n", EndExperiment, 10, 11},
-        {"key F4\nkey Enter\nkey Esc\nkey F9\nwait 100\nkey F1\n", Continue, 100, 101},
-        {"move 240 260\nkey F2\n", RestartSubject, 10, 11},  // the pointer rests on F1
-        {"wait 30\npress 240 260\nwait 100\nrelease\n", Continue, 130, 131},
-        {"wait 30\npress 240 300\nwait 100\nrelease\n", RestartSubject, 130, 131},
-        {"wait 30\npress 240 340\nwait 100\nrelease\n", EndExperiment, 130, 131},
-        {"wait 30\nclick 229 340\nwait 100\nkey F1\n", Continue, 230, 231},  // on the rim
+        {"key F1\n", EscapeAction::Continue, 10, 11},
+        {"key F2\n", EscapeAction::RestartSubject, 10, 11},
+        {"key F3\n", EscapeAction::EndExperiment, 10, 11},
+        {"key F4\nkey Enter\nkey Esc\nkey F9\nwait 100\nkey F1\n", EscapeAction::Continue, 100,
+         101},
+        {"move 240 260\nkey F2\n", EscapeAction::RestartSubject, 10,
+         11},  // the pointer rests on F1
+        {"wait 30\npress 240 260\nwait 100\nrelease\n", EscapeAction::Continue, 130, 131},
+        {"wait 30\npress 240 300\nwait 100\nrelease\n", EscapeAction::RestartSubject, 130, 131},
+        {"wait 30\npress 240 340\nwait 100\nrelease\n", EscapeAction::EndExperiment, 130, 131},
+        {"wait 30\nclick 229 340\nwait 100\nkey F1\n", EscapeAction::Continue, 230,
+         231},  // on the rim
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.script);
@@ -246,20 +249,22 @@ TEST(EscapeDialog, LookWhileOpen) {
 }
 
 TEST(EscapeDialog, WithoutMemoryItIsSkippedAsContinue) {
-    EscapeAction result = RestartSubject;
+    EscapeAction result = EscapeAction::RestartSubject;
     Screen before, after;
-    ASSERT_TRUE(run_ui("key F3\n" + STAY, [&] {
+    SimOptions options;
+    options.short_of_memory = true;
+    ASSERT_TRUE(run_in_sim_with("key F3\n" + STAY, options, [&] {
+        escape_action = EscapeAction::Continue;
+        mouse_init();
         draw_busy_screen();
         before = screen_now();
-        escape_action = EndExperiment;
-        set_escape_dialog_memory_short(true);
+        escape_action = EscapeAction::EndExperiment;
         result = escape_dialog();
-        set_escape_dialog_memory_short(false);
         after = screen_now();
         EXPECT_TRUE(key_waiting()) << "no dialog read the key";
     }));
-    EXPECT_EQ(result, Continue);
-    EXPECT_EQ(escape_action, EndExperiment) << "left as it was";
+    EXPECT_EQ(result, EscapeAction::Continue);
+    EXPECT_EQ(escape_action, EscapeAction::EndExperiment) << "left as it was";
     EXPECT_TRUE(after == before);
     EXPECT_TRUE(sim_tones().empty());
 }

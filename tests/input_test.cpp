@@ -10,6 +10,7 @@
 #include "tests/sim_harness.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
+#include "ui/waits.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool run_with_devices(const std::string& script, const std::function<void()>& bo
     return run_in_sim(
         script,
         [&] {
-            escape_action = Continue;
+            escape_action = EscapeAction::Continue;
             mouse_init();
             body();
         },
@@ -157,9 +158,11 @@ TEST(KeyOrClickPending, EscOpensTheDialog) {
         bool pending;
         EscapeAction action;
     } cases[] = {
-        {"key F1", false, Continue},        {"key F2", true, RestartSubject},
-        {"key F3", true, EndExperiment},    {"click 240 300", true, RestartSubject},
-        {"click 240 260", false, Continue},
+        {"key F1", false, EscapeAction::Continue},
+        {"key F2", true, EscapeAction::RestartSubject},
+        {"key F3", true, EscapeAction::EndExperiment},
+        {"click 240 300", true, EscapeAction::RestartSubject},
+        {"click 240 260", false, EscapeAction::Continue},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.answer);
@@ -193,14 +196,14 @@ TEST(WaitKeyOrClick, EndsOnAnyKeyOrPressButGoesOnAfterEscContinue) {
         }));
     EXPECT_GE(returned_ms, 400);
     EXPECT_LE(returned_ms, 420);
-    EXPECT_EQ(escape_action, Continue);
+    EXPECT_EQ(escape_action, EscapeAction::Continue);
 
     ASSERT_TRUE(run_with_devices("wait 100\nkey Esc\nidle\nkey F3\n" + STAY, [&] {
         wait_key_or_click();
         returned_ms = sim_now_ms();
     }));
     EXPECT_LE(returned_ms, 130);
-    EXPECT_EQ(escape_action, EndExperiment);
+    EXPECT_EQ(escape_action, EscapeAction::EndExperiment);
 
     // The press ends the wait at once, before the release.
     ASSERT_TRUE(run_with_devices("wait 100\npress 5 5\nwait 400\nrelease\n" + STAY, [&] {
@@ -272,7 +275,7 @@ TEST(AwaitResponse, EscThenContinueKeepsTheCount) {
         [&] { result = await_response(ticks); }));
     EXPECT_EQ(result, 2);
     EXPECT_EQ(ticks, 31 + 40) << "31 steps before Esc, 40 after the dialog, none for the dialog";
-    EXPECT_EQ(escape_action, Continue);
+    EXPECT_EQ(escape_action, EscapeAction::Continue);
     ASSERT_FALSE(sim_tones().empty());
     EXPECT_EQ(sim_tones().front().tone_hz, 1000) << "the dialog opened with its click";
 }
@@ -286,7 +289,7 @@ TEST(AwaitResponse, EscThenRestartOrEndGivesNoAnswer) {
                                      [&] { result = await_response(ticks); }));
         EXPECT_EQ(result, 0);
         EXPECT_EQ(ticks, 31);
-        EXPECT_NE(escape_action, Continue);
+        EXPECT_NE(escape_action, EscapeAction::Continue);
     }
 }
 

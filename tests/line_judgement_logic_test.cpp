@@ -5,12 +5,31 @@
 #include <cstring>
 #include <string>
 
-#include "experiments/adjustment/adjustment.h"
 #include "experiments/muller_lyer/muller_lyer_logic.h"
 #include "experiments/poggendorff/poggendorff_logic.h"
+#include "experiments/shared/line_adjustment.h"
 #include "ui/input.h"
 
+using namespace muller_lyer;
+using poggendorff::alignment_error;
+using poggendorff::probe_condition;
+
 namespace {
+
+// The report line from subject n, as the print loop makes it; n moves past its subjects.
+std::string muller_lyer_line(const int16_t* ml, const int16_t* hz, int& n) {
+    return two_subject_report_line(muller_lyer::REPORT, muller_lyer::tested_subjects(ml), n,
+                                   [&](int s) { return muller_lyer::subject_values(ml, hz, s); });
+}
+bool muller_lyer_continues(const int16_t* ml, int n) {
+    return two_subject_report_continues(muller_lyer::tested_subjects(ml), n);
+}
+std::string poggendorff_line(const int16_t* control, const int16_t* block, const int16_t* circles,
+                             int& n) {
+    return two_subject_report_line(
+        poggendorff::REPORT, poggendorff::tested_subjects(control), n,
+        [&](int s) { return poggendorff::subject_values(control, block, circles, s); });
+}
 
 TEST(MullerLyerOrder, OddRemainderPutsMullerLyerFirst) {
     struct Case {
@@ -56,19 +75,16 @@ TEST(MullerLyerLengths, MeasuredFromTheFixedEnds) {
 TEST(MullerLyerReport, TwoSubjectsALineOddOnesLeft) {
     int16_t ml[40] = {100, 255, 80};
     int16_t hz[40] = {330, 115, 214};
-    char line[MULLER_LYER_LINE_SIZE];
     int n = 1;
-    ASSERT_TRUE(muller_lyer_report_continues(ml, n));
-    format_muller_lyer_report_line(line, sizeof line, ml, hz, n);
-    EXPECT_STREQ(line,
-                 "        #1       100.00%     30.12%"
-                 "             #2         6.63%    159.64%\n\r\n\r");
+    ASSERT_TRUE(muller_lyer_continues(ml, n));
+    EXPECT_EQ(muller_lyer_line(ml, hz, n),
+              "        #1       100.00%     30.12%"
+              "             #2         6.63%    159.64%\n\r\n\r");
     EXPECT_EQ(n, 3);
-    ASSERT_TRUE(muller_lyer_report_continues(ml, n));
-    format_muller_lyer_report_line(line, sizeof line, ml, hz, n);
-    EXPECT_STREQ(line, "        #3       112.05%    100.00%\n\r\n\r");
+    ASSERT_TRUE(muller_lyer_continues(ml, n));
+    EXPECT_EQ(muller_lyer_line(ml, hz, n), "        #3       112.05%    100.00%\n\r\n\r");
     EXPECT_EQ(n, 4);
-    EXPECT_FALSE(muller_lyer_report_continues(ml, n));
+    EXPECT_FALSE(muller_lyer_continues(ml, n));
 }
 
 TEST(MullerLyerReport, FullClassEndsWithSubjectsThirtyNineAndForty) {
@@ -78,15 +94,13 @@ TEST(MullerLyerReport, FullClassEndsWithSubjectsThirtyNineAndForty) {
         ml[i] = 255;
         hz[i] = 330;
     }
-    char line[MULLER_LYER_LINE_SIZE];
     int n = 39;
-    ASSERT_TRUE(muller_lyer_report_continues(ml, n));
-    format_muller_lyer_report_line(line, sizeof line, ml, hz, n);
-    EXPECT_STREQ(line,
-                 "        #39        6.63%     30.12%"
-                 "             #40        6.63%     30.12%\n\r\n\r");
+    ASSERT_TRUE(muller_lyer_continues(ml, n));
+    EXPECT_EQ(muller_lyer_line(ml, hz, n),
+              "        #39        6.63%     30.12%"
+              "             #40        6.63%     30.12%\n\r\n\r");
     EXPECT_EQ(n, 41);
-    EXPECT_FALSE(muller_lyer_report_continues(ml, 40));
+    EXPECT_FALSE(muller_lyer_continues(ml, 40));
 }
 
 TEST(PoggendorffOrder, ProbesCyclicallyForTheNextConditionNotDone) {
@@ -115,17 +129,15 @@ TEST(PoggendorffReport, SignedErrorsLeftJustified) {
     int16_t control[40] = {213, 180, 260};
     int16_t block[40] = {228, 208, 203};
     int16_t circles[40] = {180, 260, 213};
-    char line[POGGENDORFF_LINE_SIZE];
     int n = 1;
-    ASSERT_TRUE(poggendorff_report_continues(control, n));
-    format_poggendorff_report_line(line, sizeof line, control, block, circles, n);
-    EXPECT_STREQ(line,
-                 "    #1       +0      -15     +33"
-                 "               #2       +33     +5      -47\n\r\n\r");
+    ASSERT_TRUE(two_subject_report_continues(poggendorff::tested_subjects(control), n));
+    EXPECT_EQ(poggendorff_line(control, block, circles, n),
+              "    #1       +0      -15     +33"
+              "               #2       +33     +5      -47\n\r\n\r");
     EXPECT_EQ(n, 3);
-    format_poggendorff_report_line(line, sizeof line, control, block, circles, n);
-    EXPECT_STREQ(line, "    #3       -47     +10     +0 \n\r\n\r");
-    EXPECT_FALSE(poggendorff_report_continues(control, n));
+    EXPECT_EQ(poggendorff_line(control, block, circles, n),
+              "    #3       -47     +10     +0 \n\r\n\r");
+    EXPECT_FALSE(two_subject_report_continues(poggendorff::tested_subjects(control), n));
 }
 
 TEST(AdjustmentStep, OneRowPerEventWithinTheLimits) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "shell/book.h"
 #include "tests/sim_harness.h"
+#include "ui/book.h"
 
 namespace line_judgement {
 

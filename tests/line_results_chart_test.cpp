@@ -4,8 +4,8 @@
 #include "experiments/muller_lyer/muller_lyer_screens.h"
 #include "experiments/poggendorff/poggendorff_screens.h"
 #include "platform/graphics.h"
-#include "shell/book.h"
 #include "tests/sim_harness.h"
+#include "ui/book.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void expect_frame(const Frame& frame) {
 TEST(LineResultsChart, MullerLyerFrameAndAxes) {
     ASSERT_TRUE(run_in_sim("", [] {
         draw_book();
-        show_muller_lyer_results(200, 200);
+        muller_lyer::show_muller_lyer_results(200, 200);
         expect_frame({120, 420});
     }));
 }
@@ -48,7 +48,7 @@ TEST(LineResultsChart, PoggendorffFrameAndZeroAxis) {
     ASSERT_TRUE(run_in_sim("", [] {
         draw_book();
         // Errors of zero leave the zero axis bare at the bars' columns.
-        show_poggendorff_results(213, 213, 213);
+        poggendorff::show_poggendorff_results(213, 213, 213);
         expect_frame({50, 250});
         EXPECT_EQ(getpixel(415, 250), BLACK);
     }));

@@ -12,6 +12,8 @@
 #include "platform/keymap.h"
 #include "platform/random.h"
 
+using namespace memory;
+
 namespace {
 
 TEST(MemoryPairs, EveryWordIsCapitalisedAndAtMostEightLetters) {
@@ -38,22 +40,23 @@ TEST(MemoryMethods, CoinDecidesWhichParityIsRepeat) {
     struct Case {
         int pair;
         int coin;
-        MemoryMethod method;
+        Method method;
     };
     const Case cases[] = {
-        {1, 1, Repeat},  {2, 1, Image},  {1, 0, Image},  {2, 0, Repeat},
-        {19, 1, Repeat}, {20, 1, Image}, {19, 0, Image}, {20, 0, Repeat},
+        {1, 1, Method::Repeat}, {2, 1, Method::Image},   {1, 0, Method::Image},
+        {2, 0, Method::Repeat}, {19, 1, Method::Repeat}, {20, 1, Method::Image},
+        {19, 0, Method::Image}, {20, 0, Method::Repeat},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(method_of_pair(c.pair, c.coin), c.method) << c.pair << " coin " << c.coin;
     }
     for (int coin = 0; coin <= 1; ++coin) {
         int repeats = 0;
-        for (int k = 1; k <= 20; ++k) repeats += method_of_pair(k, coin) == Repeat;
+        for (int k = 1; k <= 20; ++k) repeats += method_of_pair(k, coin) == Method::Repeat;
         EXPECT_EQ(repeats, 10);
     }
-    EXPECT_STREQ(method_word(Repeat), "REPEAT");
-    EXPECT_STREQ(method_word(Image), "IMAGE");
+    EXPECT_STREQ(method_word(Method::Repeat), "REPEAT");
+    EXPECT_STREQ(method_word(Method::Image), "IMAGE");
 }
 
 TEST(MemoryProbing, FirstQualifyingPairFromTheStartCyclically) {
@@ -221,11 +224,12 @@ struct Scores {
     }
     std::vector<std::string> lines() const {
         std::vector<std::string> result;
-        char line[REPORT_LINE_SIZE];
+        int tested = tested_subjects(repeat);
         int n = 1;
-        while (memory_report_continues(repeat, n)) {
-            format_memory_report_line(line, repeat, image, n);
-            result.push_back(line);
+        while (two_subject_report_continues(tested, n)) {
+            result.push_back(two_subject_report_line(memory::REPORT, tested, n, [&](int s) {
+                return subject_values(repeat, image, s);
+            }));
         }
         return result;
     }

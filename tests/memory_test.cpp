@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "experiments/shared/class_table.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/sim/sim.h"
-#include "shell/book.h"
 #include "tests/sim_harness.h"
+#include "ui/book.h"
 #include "ui/buttons.h"
 
 namespace {
@@ -502,7 +503,7 @@ Screen reference_table(const std::vector<std::pair<int, int>>& scores) {
             std::snprintf(text, sizeof text, "%2d     %2d", scores[i].first, scores[i].second);
             outtextxy(i % 2 == 0 ? 177 : 464, 70 + 20 * static_cast<int>(i / 2), text);
         }
-        draw_button(305, 430, BUTTON_OK);
+        draw_button(305, 430, ButtonFace::Ok);
         screen = screen_now();
     });
     return screen;

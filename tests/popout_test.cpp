@@ -15,10 +15,13 @@
 #include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/sim/sim.h"
-#include "shell/book.h"
 #include "tests/sim_harness.h"
+#include "ui/book.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
+#include "ui/waits.h"
+
+using namespace popout;
 
 namespace {
 
@@ -155,11 +158,12 @@ void check_line_display(int expected_count) {
     for (int i = count; i < ITEM_TABLE_SIZE; ++i) EXPECT_EQ(line_items[i].y, 0);
     for (int j = 0; j < count; ++j) {
         const LineItem& b = line_items[j];
-        ASSERT_TRUE(b.kind >= 0 && b.kind <= 3);
-        EXPECT_TRUE(inside(LINE_RANGE[b.kind], b.x, b.y));
+        ASSERT_TRUE(line_kind_index(b.kind) >= 0 && line_kind_index(b.kind) <= 3);
+        EXPECT_TRUE(inside(LINE_RANGE[line_kind_index(b.kind)], b.x, b.y));
         for (int i = 0; i < j; ++i) {
             const LineItem& a = line_items[i];
-            EXPECT_FALSE(inside(LINES_CLASH[a.kind][b.kind], b.x - a.x, b.y - a.y))
+            EXPECT_FALSE(inside(LINES_CLASH[line_kind_index(a.kind)][line_kind_index(b.kind)],
+                                b.x - a.x, b.y - a.y))
                 << "items " << i << " and " << j;
         }
     }
@@ -184,15 +188,15 @@ void check_arc_display(int expected_count) {
 void check_ink_belongs_to_items(SearchTask task, const SearchDisplay& display) {
     std::vector<Box> reach;
     auto add_line = [&](const LineItem& item) {
-        Ends s = line_ends(item.kind, item.x, item.y, false);
-        Ends l = line_ends(item.kind, item.x, item.y, true);
+        Ends s = line_ends(line_kind_index(item.kind), item.x, item.y, false);
+        Ends l = line_ends(line_kind_index(item.kind), item.x, item.y, true);
         reach.push_back({std::min({s.x1, s.x2, l.x1, l.x2}), std::max({s.x1, s.x2, l.x1, l.x2}),
                          std::min({s.y1, s.y2, l.y1, l.y2}), std::max({s.y1, s.y2, l.y1, l.y2})});
     };
     auto add_arc = [&](const ArcItem& item) {
         reach.push_back({item.x - 28, item.x + 28, item.y - 28, item.y + 28});
     };
-    if (task == ArcTarget) {
+    if (task == SearchTask::ArcTarget) {
         for (int i = 0; i < table_length_lines(); ++i) add_line(line_items[i]);
         if (display.has_target) add_arc(display.target_arc);
     } else {
@@ -213,33 +217,33 @@ TEST(PopoutDisplays, EveryConditionKeepsTheClashRules) {
             for (int c = 0; c < 20; ++c) {
                 int n = c <= 9 ? c + 1 : c - 9;
                 bool target = c >= 10;
-                for (SearchTask task : {ArcTarget, LineTarget}) {
+                for (SearchTask task : {SearchTask::ArcTarget, SearchTask::LineTarget}) {
                     SCOPED_TRACE("seed " + std::to_string(seed) + " c " + std::to_string(c) +
-                                 (task == ArcTarget ? " arc target" : " line target"));
+                                 (task == SearchTask::ArcTarget ? " arc target" : " line target"));
                     clear_right_page();
                     SearchDisplay display = draw_search_display(task, c);
                     EXPECT_EQ(display.non_targets, 3 * n);
                     EXPECT_EQ(display.has_target, target);
-                    if (task == ArcTarget) {
+                    if (task == SearchTask::ArcTarget) {
                         check_line_display(3 * n);
                         if (target) {
                             const ArcItem& t = display.target_arc;
                             EXPECT_TRUE(inside(ARC_RANGE, t.x, t.y));
                             for (int i = 0; i < 3 * n; ++i) {
                                 const LineItem& p = line_items[i];
-                                EXPECT_FALSE(
-                                    inside(TARGET_ARC_CLASH[p.kind], t.x - p.x, t.y - p.y));
+                                EXPECT_FALSE(inside(TARGET_ARC_CLASH[line_kind_index(p.kind)],
+                                                    t.x - p.x, t.y - p.y));
                             }
                         }
                     } else {
                         check_arc_display(3 * n);
                         if (target) {
                             const LineItem& t = display.target_line;
-                            EXPECT_TRUE(inside(LINE_RANGE[t.kind], t.x, t.y));
+                            EXPECT_TRUE(inside(LINE_RANGE[line_kind_index(t.kind)], t.x, t.y));
                             for (int i = 0; i < 3 * n; ++i) {
                                 const ArcItem& p = arc_items[i];
-                                EXPECT_FALSE(
-                                    inside(TARGET_LINE_CLASH[t.kind], t.x - p.x, t.y - p.y));
+                                EXPECT_FALSE(inside(TARGET_LINE_CLASH[line_kind_index(t.kind)],
+                                                    t.x - p.x, t.y - p.y));
                             }
                         }
                     }
@@ -254,12 +258,13 @@ TEST(PopoutDisplays, EveryConditionKeepsTheClashRules) {
 TEST(PopoutDisplays, SmallestAndLargestDisplays) {
     ASSERT_TRUE(run_in_sim("", [] {
         random_seed(12345);
-        for (SearchTask task : {ArcTarget, LineTarget}) {
+        for (SearchTask task : {SearchTask::ArcTarget, SearchTask::LineTarget}) {
             SearchDisplay smallest = draw_search_display(task, 0);
             EXPECT_EQ(smallest.non_targets + (smallest.has_target ? 1 : 0), 3);
             SearchDisplay largest = draw_search_display(task, 19);
             EXPECT_EQ(largest.non_targets + (largest.has_target ? 1 : 0), 31);
-            EXPECT_EQ(task == ArcTarget ? table_length_lines() : table_length_arcs(), 30);
+            EXPECT_EQ(task == SearchTask::ArcTarget ? table_length_lines() : table_length_arcs(),
+                      30);
         }
     }));
 }
@@ -325,10 +330,10 @@ TEST(PopoutDisplays, RandomNumbersAreTakenInTheDescribedOrder) {
 
             random_seed(seed);
             clear_right_page();
-            SearchDisplay display = draw_search_display(ArcTarget, 19);
+            SearchDisplay display = draw_search_display(SearchTask::ArcTarget, 19);
             EXPECT_EQ(random_next(), after);
             for (int i = 0; i < 30; ++i) {
-                EXPECT_EQ(line_items[i].kind, lines[i].kind);
+                EXPECT_EQ(line_kind_index(line_items[i].kind), lines[i].kind);
                 EXPECT_EQ(line_items[i].x, lines[i].x);
                 EXPECT_EQ(line_items[i].y, lines[i].y);
                 Ends e = line_ends(lines[i].kind, lines[i].x, lines[i].y, lines[i].form == 1);
@@ -362,13 +367,13 @@ TEST(PopoutDisplays, RandomNumbersAreTakenInTheDescribedOrder) {
 
             random_seed(seed);
             clear_right_page();
-            display = draw_search_display(LineTarget, 19);
+            display = draw_search_display(SearchTask::LineTarget, 19);
             EXPECT_EQ(random_next(), after);
             for (int i = 0; i < 30; ++i) {
                 EXPECT_EQ(arc_items[i].x, arcs[i].x);
                 EXPECT_EQ(arc_items[i].y, arcs[i].y);
             }
-            EXPECT_EQ(display.target_line.kind, target_line.kind);
+            EXPECT_EQ(line_kind_index(display.target_line.kind), target_line.kind);
             EXPECT_EQ(display.target_line.x, target_line.x);
             EXPECT_EQ(display.target_line.y, target_line.y);
             Ends e =
@@ -674,7 +679,7 @@ struct TrialRun {
 TrialRun run_trial(const std::string& script, SearchTask task, int c) {
     TrialRun run;
     EXPECT_TRUE(run_in_sim(script, [&] {
-        escape_action = Continue;  // whatever an earlier test left there
+        escape_action = EscapeAction::Continue;  // whatever an earlier test left there
         mouse_init();
         draw_book();
         run.started_ms = sim_now_ms();
@@ -697,7 +702,7 @@ TEST(PopoutTrial, ReactionTimeCountsWholeStepsFromTheDisplay) {
     } cases[] = {{5, 1}, {1234, 124}, {2005, 201}, {4985, 499}};
     for (const Case& k : cases) {
         std::string script = "idle\nwait " + std::to_string(k.wait_ms) + "\nkey Left\n";
-        TrialRun run = run_trial(script, ArcTarget, 3);
+        TrialRun run = run_trial(script, SearchTask::ArcTarget, 3);
         EXPECT_EQ(run.result.correct, 1) << k.wait_ms;
         EXPECT_EQ(run.result.reaction_time, k.ticks) << k.wait_ms;
         EXPECT_TRUE(rising_tone(run.tones));
@@ -711,10 +716,14 @@ TEST(PopoutTrial, JudgedAnswersGetTheirMarks) {
         int c;
         bool correct;
     } cases[] = {
-        {"key Right", ArcTarget, 12, true},           {"key Right", LineTarget, 3, false},
-        {"key Left", LineTarget, 19, false},          {"key Left", LineTarget, 0, true},
-        {"click 480 240 right", ArcTarget, 10, true}, {"click 480 240 left", ArcTarget, 10, false},
-        {"click 480 240 both", LineTarget, 5, true},  {"click 480 240 both", ArcTarget, 15, true},
+        {"key Right", SearchTask::ArcTarget, 12, true},
+        {"key Right", SearchTask::LineTarget, 3, false},
+        {"key Left", SearchTask::LineTarget, 19, false},
+        {"key Left", SearchTask::LineTarget, 0, true},
+        {"click 480 240 right", SearchTask::ArcTarget, 10, true},
+        {"click 480 240 left", SearchTask::ArcTarget, 10, false},
+        {"click 480 240 both", SearchTask::LineTarget, 5, true},
+        {"click 480 240 both", SearchTask::ArcTarget, 15, true},
     };
     for (const Case& k : cases) {
         TrialRun run = run_trial("idle\nwait 305\n" + k.answer + "\n", k.task, k.c);
@@ -728,7 +737,7 @@ TEST(PopoutTrial, JudgedAnswersGetTheirMarks) {
 TEST(PopoutTrial, OtherKeysNeitherAnswerNorStopTheCount) {
     TrialRun run =
         run_trial("idle\nwait 205\nkey Enter\nkey Space\nkey Up\nkey a\nwait 300\nkey Right\n",
-                  ArcTarget, 19);
+                  SearchTask::ArcTarget, 19);
     EXPECT_EQ(run.result.correct, 1);
     EXPECT_EQ(run.result.reaction_time, 51);
 }
@@ -739,7 +748,7 @@ TEST(PopoutTrial, HeldButtonIsReleasedBeforeTheDisplay) {
     TrialRun run = run_trial(
         "wait 50\npress 480 240 right\nwait 4000\nrelease\nidle\nwait 305\n"
         "key Left\n",
-        ArcTarget, 0);
+        SearchTask::ArcTarget, 0);
     EXPECT_EQ(run.result.correct, 1);
     EXPECT_EQ(run.result.reaction_time, 31);
 }
@@ -749,10 +758,10 @@ TEST(PopoutTrial, WithoutAMouseTheArrowKeysAnswer) {
     EXPECT_TRUE(run_in_sim(
         "idle\nwait 805\nkey Right\n",
         [&] {
-            escape_action = Continue;
+            escape_action = EscapeAction::Continue;
             mouse_init();
             draw_book();
-            result = run_search_trial(LineTarget, 17);
+            result = run_search_trial(SearchTask::LineTarget, 17);
         },
         false));
     EXPECT_EQ(result.correct, 1);
@@ -760,13 +769,13 @@ TEST(PopoutTrial, WithoutAMouseTheArrowKeysAnswer) {
 }
 
 TEST(PopoutTrial, NoAnswerTimesOutWrong) {
-    TrialRun run = run_trial("idle\nwait 6000\n", LineTarget, 4);
+    TrialRun run = run_trial("idle\nwait 6000\n", SearchTask::LineTarget, 4);
     EXPECT_EQ(run.result.correct, 0);
     EXPECT_TRUE(low_tone(run.tones));
 
     // The 500th step ends the wait without a further look: a right answer made during it
     // comes too late.
-    TrialRun late = run_trial("idle\nwait 4995\nkey Left\n", LineTarget, 4);
+    TrialRun late = run_trial("idle\nwait 4995\nkey Left\n", SearchTask::LineTarget, 4);
     EXPECT_EQ(late.result.correct, 0);
     EXPECT_TRUE(low_tone(late.tones));
 }
@@ -779,13 +788,15 @@ TEST(PopoutTrial, DisplayIsCompleteWhenTheCountStarts) {
         SearchTask task;
         int c;
         uint32_t seed;
-    } cases[] = {
-        {ArcTarget, 19, 17u}, {LineTarget, 19, 4242u}, {ArcTarget, 10, 9u}, {LineTarget, 0, 31u}};
+    } cases[] = {{SearchTask::ArcTarget, 19, 17u},
+                 {SearchTask::LineTarget, 19, 4242u},
+                 {SearchTask::ArcTarget, 10, 9u},
+                 {SearchTask::LineTarget, 0, 31u}};
     for (const Case& k : cases) {
         SCOPED_TRACE("c " + std::to_string(k.c) + " seed " + std::to_string(k.seed));
         std::vector<uint8_t> at_count;
         ASSERT_TRUE(run_in_sim("idle\nshot counting\nwait 305\nkey Right\n", [&] {
-            escape_action = Continue;
+            escape_action = EscapeAction::Continue;
             mouse_init();
             draw_book();
             random_seed(k.seed);
@@ -809,7 +820,8 @@ TEST(PopoutTrial, DisplayIsCompleteWhenTheCountStarts) {
 
 TEST(PopoutTrial, KeysDuringGetReadyAreThrownAway) {
     // Right is typed at once, during the foreperiod; for an absent display it would be wrong
-    TrialRun run = run_trial("wait 50\nkey Right\nidle\nwait 705\nkey Left\n", ArcTarget, 0);
+    TrialRun run =
+        run_trial("wait 50\nkey Right\nidle\nwait 705\nkey Left\n", SearchTask::ArcTarget, 0);
     EXPECT_EQ(run.result.correct, 1);
     EXPECT_EQ(run.result.reaction_time, 71);
 }
@@ -819,24 +831,24 @@ TEST(PopoutTrial, EscapeDuringTheAnswerWait) {
     TrialRun go_on = run_trial(
         "idle\nwait 305\nkey Esc\nidle\nwait 2000\nkey F1\nidle\nwait 400\n"
         "key Right\n",
-        ArcTarget, 11);
+        SearchTask::ArcTarget, 11);
     EXPECT_EQ(go_on.result.correct, 1);
     EXPECT_GE(go_on.result.reaction_time, 71);
     EXPECT_LE(go_on.result.reaction_time, 72);
 
     // Restart Subject: no mark, the trial ends at once
     TrialRun restart;
-    EscapeAction action = Continue;
+    EscapeAction action = EscapeAction::Continue;
     EXPECT_TRUE(run_in_sim("idle\nwait 305\nkey Esc\nidle\nkey F2\nwait 100\n", [&] {
-        escape_action = Continue;
+        escape_action = EscapeAction::Continue;
         mouse_init();
         draw_book();
-        restart.result = run_search_trial(ArcTarget, 11);
+        restart.result = run_search_trial(SearchTask::ArcTarget, 11);
         restart.tones = sim_tones();
         action = escape_action;
-        escape_action = Continue;
+        escape_action = EscapeAction::Continue;
     }));
-    EXPECT_EQ(action, RestartSubject);
+    EXPECT_EQ(action, EscapeAction::RestartSubject);
     EXPECT_EQ(restart.result.correct, 0);
     for (const SimTone& tone : restart.tones) EXPECT_EQ(tone.tone_hz, 1000);  // dialog click only
 }

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "experiments/shared/report.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
 #include "printer/printer.h"
-#include "shell/book.h"
 #include "tests/sim_harness.h"
+#include "ui/book.h"
 
 namespace {
 

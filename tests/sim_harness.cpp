@@ -63,6 +63,7 @@ bool run_in_sim_with(const std::string& script, const SimOptions& options,
     config.calendar_seconds = options.calendar_seconds;
     config.mouse = options.mouse;
     config.display_result = options.display_result;
+    config.short_of_memory = options.short_of_memory;
     sim_configure(config);
     platform_reset();
     try {

@@ -15,8 +15,9 @@ bool run_in_sim(const std::string& script, const std::function<void()>& body, bo
 struct SimOptions {
     bool mouse = true;
     int64_t calendar_seconds = 0;
-    int display_result = 0;     // a graphics result code the display answers with
-    bool open_graphics = true;  // initgraph before the body
+    int display_result = 0;        // a graphics result code the display answers with
+    bool open_graphics = true;     // initgraph before the body
+    bool short_of_memory = false;  // no memory for saved screen images
 };
 // The same with every option; the body runs with the graphics closed unless open_graphics.
 bool run_in_sim_with(const std::string& script, const SimOptions& options,

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "shell/book.h"
+#include "ui/book.h"
 #include "ui/input.h"
 
 namespace {
@@ -16,23 +16,25 @@ void fill_polygon_black(int count, const int* points) {
     fillpoly(count, points);
 }
 
-void draw_face(int x, int y, int kind) {
-    if (kind == BUTTON_UP_ARROW) {
+void draw_face(int x, int y, ButtonFace face) {
+    int kind = static_cast<int>(face);
+    if (face == ButtonFace::UpArrow) {
         const int points[] = {x + 15, y + 7, x + 24, y + 25, x + 6, y + 25, x + 15, y + 7};
         fill_polygon_black(4, points);
-    } else if (kind == BUTTON_DOWN_ARROW) {
+    } else if (face == ButtonFace::DownArrow) {
         const int points[] = {x + 15, y + 23, x + 7, y + 7, x + 23, y + 7, x + 15, y + 23};
         fill_polygon_black(4, points);
         putpixel(x + 15, y + 23, BLACK);
         putpixel(x + 15, y + 24, BLACK);
-    } else if (kind >= BUTTON_OK && kind <= button_kind_for_key(9)) {
+    } else if (kind >= static_cast<int>(ButtonFace::Ok) &&
+               kind <= static_cast<int>(function_key_face(9))) {
         settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
         setcolor(BLACK);
         int caption_y = y + 12;
-        if (kind == BUTTON_OK) {
+        if (face == ButtonFace::Ok) {
             draw_formatted(x + 8, caption_y, "OK");
         } else {
-            draw_formatted(x + 8, caption_y, "F%d", kind - BUTTON_OK);
+            draw_formatted(x + 8, caption_y, "F%d", kind - static_cast<int>(ButtonFace::Ok));
         }
     }
 }
@@ -53,17 +55,18 @@ void bevel(int x, int y, int light, int shadow, int shadow_top_y, int bottom_rig
     line(x + 2, y + 28, bottom_right_x, y + 28);
 }
 
-void draw_set(int x, const int* ys, int count, int first_kind) {
-    for (int i = 0; i < count; ++i) draw_button(x, ys[i], first_kind + i);
+// Buttons F1.. from the top down.
+void draw_function_key_set(int x, const int* ys, int count) {
+    for (int i = 0; i < count; ++i) draw_button(x, ys[i], function_key_face(i + 1));
 }
 
 }  // namespace
 
-void draw_button(int x, int y, int kind) {
+void draw_button(int x, int y, ButtonFace face) {
     setfillstyle(LIGHTGRAY);
     bar(x, y, x + SIDE, y + SIDE);
     bevel(x, y, WHITE, BLACK, y + 3, x + 27);
-    draw_face(x, y, kind);
+    draw_face(x, y, face);
 }
 
 // The pressed and released looks keep the caller's drawing colour: menus redraw buttons in the
@@ -115,23 +118,23 @@ int track_buttons(int count, Button* buttons, int px, int py) {
 
 void draw_contents_buttons() {
     const int ys[] = {80, 120, 160, 200, 240, 280, 320, 360, 400};
-    draw_set(388, ys, 9, button_kind_for_key(1));
+    draw_function_key_set(388, ys, 9);
 }
 
 void draw_adjust_buttons() {
-    draw_button(570, 329, BUTTON_UP_ARROW);
-    draw_button(570, 369, BUTTON_DOWN_ARROW);
-    draw_button(570, 409, BUTTON_OK);
+    draw_button(570, 329, ButtonFace::UpArrow);
+    draw_button(570, 369, ButtonFace::DownArrow);
+    draw_button(570, 409, ButtonFace::Ok);
 }
 
 void draw_subject_buttons() {
     const int ys[] = {280, 320, 360, 400};
-    draw_set(45, ys, 4, button_kind_for_key(1));
+    draw_function_key_set(45, ys, 4);
 }
 
 void draw_estimation_buttons() {
     const int ys[] = {60, 100, 140, 180};
-    draw_set(373, ys, 4, button_kind_for_key(1));
+    draw_function_key_set(373, ys, 4);
 }
 
 int menu_choice(uint16_t code, int hit, int count) {

@@ -10,17 +10,18 @@ struct Button {
     int16_t pressed;
 };
 
-enum ButtonKind : int {
-    BUTTON_UP_ARROW = 1,
-    BUTTON_DOWN_ARROW = 2,
-    BUTTON_OK = 3,
-    BUTTON_F1 = 4,  // F1..F9 are kinds 4..12
+// What a button shows: an arrow, "OK", or the caption of a function key F1..F9.
+enum class ButtonFace : int {
+    UpArrow = 1,
+    DownArrow = 2,
+    Ok = 3,
+    F1 = 4,  // F1..F9 follow one another
 };
-inline int button_kind_for_key(int function_key) {
-    return BUTTON_F1 + function_key - 1;
+inline ButtonFace function_key_face(int function_key) {
+    return static_cast<ButtonFace>(static_cast<int>(ButtonFace::F1) + function_key - 1);
 }
 
-void draw_button(int x, int y, int kind);
+void draw_button(int x, int y, ButtonFace face);
 void draw_button_down(int x, int y);
 void draw_button_up(int x, int y);
 bool button_hit(int x, int y, int px, int py);

@@ -2,24 +2,20 @@
 
 #include <cstdint>
 #include <memory>
-#include <new>
 
 #include "platform/graphics.h"
-#include "shell/book.h"
+#include "ui/book.h"
 #include "ui/input.h"
 #include "ui/timing.h"
 
-EscapeAction escape_action = Continue;
+EscapeAction escape_action = EscapeAction::Continue;
 
 namespace {
-
-bool memory_short = false;
 
 // The subject-menu area of the left page, where the message box and the confirmation stand.
 constexpr int BOX_LEFT = 45, BOX_TOP = 280, BOX_RIGHT = 270, BOX_BOTTOM = 430;
 constexpr int OK_X = 142, OK_Y = 370;
 constexpr int ESCAPE_LEFT = 207, ESCAPE_TOP = 200, ESCAPE_RIGHT = 432, ESCAPE_BOTTOM = 365;
-constexpr int SUBJECT_MENU_ENTRIES = 4;
 
 void open_box() {
     mouse_hide();
@@ -59,7 +55,7 @@ void wait_enter_or_ok(int ok_x, int ok_y) {
 void show_message(const char* text) {
     open_box();
     text_on_left_page(320, text);
-    draw_button(OK_X, OK_Y, BUTTON_OK);
+    draw_button(OK_X, OK_Y, ButtonFace::Ok);
     beep_click();
     wait_enter_or_ok(OK_X, OK_Y);
     mouse_hide();
@@ -70,8 +66,8 @@ int confirm_end_experiment() {
     open_box();
     text_on_left_page(305, "RESULTS WILL BE LOST!");
     Button buttons[2] = {{65, 330, 0}, {65, 370, 0}};
-    draw_button(65, 330, button_kind_for_key(1));
-    draw_button(65, 370, button_kind_for_key(2));
+    draw_button(65, 330, function_key_face(1));
+    draw_button(65, 370, function_key_face(2));
     label(105, 343, "End Experiment");
     label(105, 383, "Abort");
     beep_click();
@@ -83,16 +79,12 @@ int confirm_end_experiment() {
     return choice - 1;
 }
 
-void set_escape_dialog_memory_short(bool short_of_memory) {
-    memory_short = short_of_memory;
-}
-
 EscapeAction escape_dialog() {
     mouse_hide();
     size_t size = imagesize(ESCAPE_LEFT, ESCAPE_TOP, ESCAPE_RIGHT, ESCAPE_BOTTOM);
     // Owned, so that the pixels are freed however the dialog is left (a run ended mid-dialog).
-    std::unique_ptr<uint8_t[]> saved(memory_short ? nullptr : new (std::nothrow) uint8_t[size]);
-    if (!saved) return Continue;
+    std::unique_ptr<uint8_t[]> saved = allocate_image(size);
+    if (!saved) return EscapeAction::Continue;
     getimage(ESCAPE_LEFT, ESCAPE_TOP, ESCAPE_RIGHT, ESCAPE_BOTTOM, saved.get());
 
     setfillstyle(RED);
@@ -101,7 +93,7 @@ EscapeAction escape_dialog() {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     text_centred(225, "ESCAPE PRESSED!");
     Button buttons[3] = {{227, 245, 0}, {227, 285, 0}, {227, 325, 0}};
-    for (int i = 0; i < 3; ++i) draw_button(buttons[i].x, buttons[i].y, button_kind_for_key(i + 1));
+    for (int i = 0; i < 3; ++i) draw_button(buttons[i].x, buttons[i].y, function_key_face(i + 1));
     label(277, 268, "Continue");
     label(277, 308, "Restart Subject");
     label(277, 348, "End Experiment");
@@ -116,78 +108,4 @@ EscapeAction escape_dialog() {
     setcolor(BLACK);
     escape_action = static_cast<EscapeAction>(choice - 1);
     return escape_action;
-}
-
-void draw_subject_menu(int subject_index) {
-    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
-    setcolor(subject_index == 39 ? LIGHTGRAY : BLACK);
-    outtextxy(85, 284, "Next Subject");
-    setcolor(BLACK);
-    outtextxy(85, 324, "Display Results");
-    outtextxy(85, 364, "Print Results");
-    setcolor(RED);
-    outtextxy(85, 404, "End Experiment");
-}
-
-int run_subject_menu(const SubjectMenu& menu, int subject_index) {
-    Button buttons[SUBJECT_MENU_ENTRIES];
-    for (int i = 0; i < SUBJECT_MENU_ENTRIES; ++i) {
-        buttons[i] = menu.buttons[i];
-        buttons[i].pressed = 0;
-    }
-    auto draw_menu = [&] {
-        mouse_hide();
-        if (menu.draw_menu) {
-            menu.draw_menu(subject_index);
-        } else {
-            draw_subject_buttons();
-            draw_subject_menu(subject_index);
-        }
-        mouse_show();
-    };
-    auto redraw_menu = [&](int choice) {
-        draw_menu();
-        buttons[choice - 1].pressed = 0;
-    };
-
-    draw_menu();
-    int px = 0, py = 0;
-    for (;;) {
-        int choice = run_menu_rule(SUBJECT_MENU_ENTRIES, buttons, px, py, menu.each_poll);
-        switch (choice) {
-            case 1:
-                if (subject_index >= menu.last_index) {
-                    if (menu.show_full) {
-                        menu.show_full(menu.full_message);
-                    } else {
-                        show_message(menu.full_message);
-                    }
-                    redraw_menu(choice);
-                    break;
-                }
-                mouse_hide();
-                if (menu.clear_pages_on_next) clear_pages();
-                return 1;
-            case 2:
-                buttons[choice - 1].pressed = 0;
-                if (menu.display_results) menu.display_results();
-                if (menu.redraw_after_display) {
-                    menu.redraw_after_display();
-                    redraw_menu(choice);
-                }
-                break;
-            case 3:
-                if (menu.print_results && menu.print_results() == 0) redraw_menu(choice);
-                break;
-            case 4: {
-                mouse_hide();
-                int answer = menu.confirm_end ? menu.confirm_end() : confirm_end_experiment();
-                if (answer == 0) return 0;
-                redraw_menu(choice);
-                break;
-            }
-            default:
-                break;
-        }
-    }
 }

@@ -36,21 +36,15 @@ void mouse_init();
 void mouse_show();
 void mouse_hide();
 bool mouse_button_down();
+// Buttons held now: bit 0 left, bit 1 right; 0 without a mouse.
+int mouse_buttons_held();
 int mouse_pressed_at(int& x, int& y);
 int clear_mouse_clicks();
 
 // A key code, 1 while a mouse button is held (x, y filled in), or 0. Never waits.
 uint16_t poll_input(int& x, int& y);
-bool key_or_click_pending(bool read_key);
-void wait_key_or_click();
-// 0 no answer (time-out or Esc), 1 left, 2 right, 3 both; ticks = 10-ms steps since the
-// display was presented.
-int await_response(int& ticks);
 
 // Reads keys while any is waiting.
 void empty_keyboard_buffer();
-// Waits steps x 100 ms while something is shown, reading every key typed meanwhile; Esc opens
-// the escape dialog. False when the dialog asked to restart the subject or end the experiment.
-bool timed_steps_watching_esc(int steps);
 // Spins (politely) until no mouse button is held.
 void wait_mouse_release();

@@ -2,14 +2,18 @@
 
 #include "experiments/memory/memory_logic.h"
 #include "experiments/memory/memory_screens.h"
+#include "experiments/shared/subject_loop.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
-#include "shell/book.h"
+#include "ui/book.h"
 #include "ui/dialogs.h"
 #include "ui/feedback.h"
 #include "ui/input.h"
 #include "ui/timing.h"
+#include "ui/waits.h"
+
+namespace memory {
 
 namespace {
 
@@ -26,9 +30,9 @@ void draw_answer(const TypedAnswer& answer) {
     text_on_right_page(250, answer.answer_buffer);
 }
 
-// One subject from the instructions to the last recall. Continue when the subject finished,
-// otherwise the action the escape dialog asked for.
-EscapeAction run_subject(int16_t& repeat_count, int16_t& image_count) {
+// One subject from the instructions to the last recall; escape_action tells whether the escape
+// dialog ended it early.
+void run_subject(int16_t& repeat_count, int16_t& image_count) {
     int method_coin = random_mod(2);
     repeat_count = 0;
     image_count = 0;
@@ -38,30 +42,29 @@ EscapeAction run_subject(int16_t& repeat_count, int16_t& image_count) {
     show_memory_instructions();
     triplex();
 
-    for (int i = 0; i < MEMORY_PAIR_COUNT && escape_action == Continue; ++i) {
+    for (int i = 0; i < MEMORY_PAIR_COUNT && escape_action == EscapeAction::Continue; ++i) {
         int k = pick_pair(shown, false);
         shown[k] = true;
         const WordPair& pair = memory_word_pairs[k - 1];
         present_pair(pair.first, pair.second, method_of_pair(k, method_coin));
     }
-    if (escape_action != Continue) return escape_action;
+    if (escape_action != EscapeAction::Continue) return;
 
     count_down_distraction();
-    if (escape_action != Continue) return escape_action;
+    if (escape_action != EscapeAction::Continue) return;
 
-    for (int i = 0; i < MEMORY_PAIR_COUNT && escape_action == Continue; ++i) {
+    for (int i = 0; i < MEMORY_PAIR_COUNT && escape_action == EscapeAction::Continue; ++i) {
         int k = pick_pair(shown, true);
         shown[k] = false;
         const WordPair& pair = memory_word_pairs[k - 1];
         if (recall_pair(pair.first, pair.second) == 1) {
-            if (method_of_pair(k, method_coin) == Repeat) {
+            if (method_of_pair(k, method_coin) == Method::Repeat) {
                 repeat_count++;
             } else {
                 image_count++;
             }
         }
     }
-    return escape_action;
 }
 
 }  // namespace
@@ -102,7 +105,7 @@ void show_memory_instructions() {
     clear_pages();
 }
 
-void present_pair(const char* first, const char* second, MemoryMethod method) {
+void present_pair(const char* first, const char* second, Method method) {
     mouse_hide();
     triplex();
     setcolor(RED);
@@ -174,7 +177,7 @@ int recall_pair(const char* cue, const char* answer_word) {
         if (outcome == AnswerKey::Enter) break;
         switch (outcome) {
             case AnswerKey::Escape:
-                if (escape_dialog() != Continue) return 0;
+                if (escape_dialog() != EscapeAction::Continue) return 0;
                 break;
             case AnswerKey::Beep:
                 beep_click();
@@ -207,26 +210,23 @@ void run_memory_experiment() {
         repeat_scores[i] = no_subject_marker;
         image_scores[i] = no_subject_marker;
     }
-    int16_t subject_index = 0;
-    int16_t go_on = 1;
+    int16_t repeat_count = 0;
+    int16_t image_count = 0;
 
-    while (go_on != 0) {
-        int16_t repeat_count = 0;
-        int16_t image_count = 0;
-        EscapeAction action = run_subject(repeat_count, image_count);
-        if (action == EndExperiment) return;
-        if (action == RestartSubject) {
-            escape_action = Continue;
-            continue;
-        }
+    SubjectLoop loop;
+    loop.class_size = MEMORY_CLASS_SIZE;
+    loop.run_subject = [&](int) { run_subject(repeat_count, image_count); };
+    loop.finish_subject = [&](int subject_index) {
         repeat_scores[subject_index] = repeat_count;
         image_scores[subject_index] = image_count;
         mouse_hide();
         clear_pages();
         mouse_show();
         draw_memory_chart(repeat_count, image_count);
-        go_on = static_cast<int16_t>(memory_subject_menu(repeat_count, image_count, repeat_scores,
-                                                         image_scores, subject_index));
-        subject_index++;
-    }
+        return memory_subject_menu(repeat_count, image_count, repeat_scores, image_scores,
+                                   static_cast<int16_t>(subject_index));
+    };
+    run_subject_loop(loop);
 }
+
+}  // namespace memory

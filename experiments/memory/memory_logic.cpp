@@ -6,6 +6,8 @@
 #include "platform/random.h"
 #include "ui/input.h"
 
+namespace memory {
+
 const WordPair memory_word_pairs[MEMORY_PAIR_COUNT] = {
     {"Rabbit", "House"},  {"Boy", "Rope"},    {"Shoe", "Mountain"},   {"Table", "Skull"},
     {"Doctor", "Flag"},   {"Book", "Fish"},   {"Slave", "Party"},     {"Lamp", "Bird"},
@@ -14,13 +16,13 @@ const WordPair memory_word_pairs[MEMORY_PAIR_COUNT] = {
     {"Harp", "Elephant"}, {"Bear", "Candle"}, {"Clock", "Moon"},      {"Horse", "Potato"},
 };
 
-MemoryMethod method_of_pair(int pair_number, int method_coin) {
+Method method_of_pair(int pair_number, int method_coin) {
     bool odd = pair_number % 2 != 0;
-    return odd == (method_coin == 1) ? Repeat : Image;
+    return odd == (method_coin == 1) ? Method::Repeat : Method::Image;
 }
 
-const char* method_word(MemoryMethod method) {
-    return method == Repeat ? "REPEAT" : "IMAGE";
+const char* method_word(Method method) {
+    return method == Method::Repeat ? "REPEAT" : "IMAGE";
 }
 
 int probe_pair(int start, const bool* shown_flags, bool wanted) {
@@ -73,20 +75,19 @@ bool answer_is_correct(const char* answer_buffer, const char* second_word) {
     return std::strcmp(answer_buffer, second_word) == 0;
 }
 
-bool memory_report_continues(const int16_t* repeat_scores, int n) {
-    return n < MEMORY_CLASS_SIZE && repeat_scores[n - 1] != no_subject_marker;
+int tested_subjects(const int16_t* repeat_scores) {
+    int tested = 0;
+    while (tested < MEMORY_CLASS_SIZE && repeat_scores[tested] != no_subject_marker) tested++;
+    return tested;
 }
 
-void format_memory_report_line(char* line, const int16_t* repeat_scores,
-                               const int16_t* image_scores, int& n) {
-    int used = std::snprintf(line, REPORT_LINE_SIZE, "        #%-2d      %2d     %2d", n,
-                             repeat_scores[n - 1], image_scores[n - 1]);
-    n++;
-    if (n <= MEMORY_CLASS_SIZE && repeat_scores[n - 1] != no_subject_marker) {
-        used += std::snprintf(line + used, REPORT_LINE_SIZE - used,
-                              "               #%-2d      %2d     %2d", n, repeat_scores[n - 1],
-                              image_scores[n - 1]);
-        n++;
-    }
-    std::snprintf(line + used, REPORT_LINE_SIZE - used, "\n\r\n\r");
+std::string subject_values(const int16_t* repeat_scores, const int16_t* image_scores, int subject) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%2d     %2d", repeat_scores[subject], image_scores[subject]);
+    return text;
 }
+
+const TwoSubjectReport REPORT = {27, "MEMORY RESULTS\n\r\n\r", " Subject  Repeat  Image\n\r\n\r", 8,
+                                 15};
+
+}  // namespace memory

@@ -1,10 +1,14 @@
 // The decisions of the Memory experiment, free of screen and keyboard: the word pairs, the
 // method of each pair, the probing rule of the random orders, the editing of a typed answer,
-// its judgement, and the lines of the printed report.
+// its judgement, and the values of the class results.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "experiments/shared/report.h"
+
+namespace memory {
 
 constexpr int MEMORY_PAIR_COUNT = 20;
 constexpr int MEMORY_CLASS_SIZE = 40;
@@ -19,11 +23,11 @@ struct WordPair {
 // Pair k (1..20) is memory_word_pairs[k - 1].
 extern const WordPair memory_word_pairs[MEMORY_PAIR_COUNT];
 
-enum MemoryMethod : int { Repeat = 0, Image = 1 };
+enum class Method : int { Repeat = 0, Image = 1 };
 
 // Coin 1: odd-numbered pairs are REPEAT; coin 0: even-numbered pairs are.
-MemoryMethod method_of_pair(int pair_number, int method_coin);
-const char* method_word(MemoryMethod method);
+Method method_of_pair(int pair_number, int method_coin);
+const char* method_word(Method method);
 
 // The probing rule: from pair start (1..20) onwards, cyclically after 20, the first pair whose
 // shown flag equals wanted. flags has 21 entries, 1..20 used. 0 when no pair qualifies.
@@ -54,10 +58,10 @@ AnswerKey edit_answer(TypedAnswer& answer, uint16_t key_code);
 // Exact, case-sensitive comparison with the pair's second word; "_" never matches.
 bool answer_is_correct(const char* answer_buffer, const char* second_word);
 
-// A printed report line for subject n (1-based) and, when recorded, subject n + 1; n moves past
-// the subjects put on the line. The line holds at most 255 characters.
-constexpr size_t REPORT_LINE_SIZE = 256;
-void format_memory_report_line(char* line, const int16_t* repeat_scores,
-                               const int16_t* image_scores, int& n);
-// Whether the report goes on with subject n (1-based).
-bool memory_report_continues(const int16_t* repeat_scores, int n);
+// The class results: subjects are tested in order, the first no_subject_marker ends the list.
+int tested_subjects(const int16_t* repeat_scores);
+// A subject's two scores as the class table and the report show them.
+std::string subject_values(const int16_t* repeat_scores, const int16_t* image_scores, int subject);
+extern const TwoSubjectReport REPORT;
+
+}  // namespace memory

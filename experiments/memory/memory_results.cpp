@@ -1,11 +1,14 @@
 #include "experiments/memory/memory_logic.h"
 #include "experiments/memory/memory_screens.h"
+#include "experiments/shared/class_table.h"
+#include "experiments/shared/report.h"
+#include "experiments/shared/results_page.h"
+#include "experiments/shared/subject_menu.h"
 #include "platform/graphics.h"
-#include "printer/printer.h"
-#include "shell/book.h"
-#include "ui/buttons.h"
-#include "ui/dialogs.h"
+#include "ui/book.h"
 #include "ui/input.h"
+
+namespace memory {
 
 namespace {
 
@@ -14,9 +17,6 @@ constexpr int PIXELS_PER_REPLY = 20;
 
 void triplex() {
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
-}
-void small_text() {
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }
 
 void chart_bar(int left, int right, int label_x, int count, int fill) {
@@ -39,13 +39,7 @@ void draw_memory_chart(int16_t repeat_count, int16_t image_count) {
     draw_legend_swatch(100, RED, 112, "Repeat (max 10)");
     draw_legend_swatch(150, GREEN, 162, "Image (max 10)");
 
-    rectangle(370, 120, 600, 430);
-    line(410, 170, 410, 420);
-    line(410, 420, 580, 420);
-
-    small_text();
-    text_on_right_page(130, "Differences in correct");
-    text_on_right_page(150, "replies.");
+    draw_chart_frame(120, BAR_BASE_Y, "Differences in correct", "replies.");
     chart_bar(425, 475, 443, repeat_count, RED);
     chart_bar(515, 565, 536, image_count, GREEN);
     mouse_show();
@@ -63,36 +57,17 @@ int memory_subject_menu(int16_t repeat_count, int16_t image_count, const int16_t
 
 void show_memory_table(int16_t repeat_count, int16_t image_count, const int16_t* repeat_scores,
                        const int16_t* image_scores, int16_t subject_index) {
-    int tested = 0;
-    while (tested < MEMORY_CLASS_SIZE && repeat_scores[tested] != no_subject_marker) tested++;
     draw_class_table("MEMORY RESULTS", "Subject  Repeat  Image              Subject  Repeat  Image",
-                     {"%2d", 96, 386, 177, 464}, tested, [&](int x, int y, int subject) {
-                         draw_formatted(x, y, "%2d     %2d", repeat_scores[subject],
-                                        image_scores[subject]);
+                     {"%2d", 96, 386, 177, 464}, tested_subjects(repeat_scores), [&](int subject) {
+                         return subject_values(repeat_scores, image_scores, subject);
                      });
-
-    constexpr int ok_x = 305;
-    constexpr int ok_y = 430;
-    draw_button(ok_x, ok_y, BUTTON_OK);
-    wait_enter_or_ok(ok_x, ok_y);
-
-    mouse_hide();
-    cleardevice();
-    draw_book();
-    draw_memory_chart(repeat_count, image_count);
-    draw_subject_buttons();
-    draw_subject_menu(subject_index);
+    close_class_table([&] { draw_memory_chart(repeat_count, image_count); }, subject_index);
 }
 
 int print_memory_results(const int16_t* repeat_scores, const int16_t* image_scores) {
-    if (print_indented(27, "MEMORY RESULTS\n\r\n\r") == 0) return finish_report(false);
-    if (print_indented(10, " Subject  Repeat  Image\n\r\n\r") == 0) return finish_report(false);
-
-    char line[REPORT_LINE_SIZE];
-    int n = 1;
-    while (memory_report_continues(repeat_scores, n)) {
-        format_memory_report_line(line, repeat_scores, image_scores, n);
-        if (print_text(line) == 0) return finish_report(false);
-    }
-    return finish_report(true);
+    return print_two_subject_report(REPORT, tested_subjects(repeat_scores), [&](int subject) {
+        return subject_values(repeat_scores, image_scores, subject);
+    });
 }
+
+}  // namespace memory

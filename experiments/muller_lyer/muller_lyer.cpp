@@ -1,14 +1,17 @@
 #include "experiments/muller_lyer/muller_lyer.h"
 
-#include "experiments/adjustment/adjustment.h"
 #include "experiments/muller_lyer/muller_lyer_logic.h"
 #include "experiments/muller_lyer/muller_lyer_screens.h"
+#include "experiments/shared/line_adjustment.h"
+#include "experiments/shared/subject_loop.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
-#include "shell/book.h"
+#include "ui/book.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
+
+namespace muller_lyer {
 
 namespace {
 
@@ -68,7 +71,7 @@ void horizon_redraw(int16_t before, int16_t row) {
 }
 
 bool subject_interrupted() {
-    return escape_action != Continue;
+    return escape_action != EscapeAction::Continue;
 }
 
 // One task from its instructions to the end of its adjustment; the row the subject left.
@@ -120,7 +123,7 @@ int16_t demonstrate_muller_lyer() {
 
     int16_t row = run_demonstration({MULLER_LYER_DEMONSTRATION, MULLER_LYER_DEMONSTRATION.bottom,
                                      muller_lyer_demonstration_step});
-    if (escape_action != Continue) return row;
+    if (escape_action != EscapeAction::Continue) return row;
     finish_demonstration();
     return row;
 }
@@ -136,16 +139,15 @@ int16_t demonstrate_horizon() {
 
     int16_t row = run_demonstration(
         {HORIZON_DEMONSTRATION, HORIZON_DEMONSTRATION.bottom, horizon_demonstration_step});
-    if (escape_action != Continue) return row;
+    if (escape_action != EscapeAction::Continue) return row;
     finish_demonstration();
     return row;
 }
 
 int16_t adjust_muller_lyer(int16_t start_row) {
     int16_t row = run_adjustment({MULLER_LYER_ADJUSTMENT, muller_lyer_redraw}, start_row);
-    if (escape_action != Continue) return row;
+    if (escape_action != EscapeAction::Continue) return row;
     mouse_hide();
-    setcolor(WHITE);
     setcolor(BLACK);
     mouse_show();
     return row;
@@ -159,31 +161,30 @@ int16_t adjust_horizon(int16_t start_row) {
 void run_muller_lyer() {
     int16_t muller_lyer_ends[MULLER_LYER_CLASS_SIZE] = {};
     int16_t horizon_ends[MULLER_LYER_CLASS_SIZE] = {};
-    int16_t subject_index = 0;
-    int16_t go_on = 1;
+    int16_t rows[3] = {0, 0, 0};  // the running subject's, by task number
 
-    while (subject_index < MULLER_LYER_CLASS_SIZE && go_on == 1) {
+    SubjectLoop loop;
+    loop.class_size = MULLER_LYER_CLASS_SIZE;
+    loop.run_subject = [&](int) {
         int order[2];
         task_order(random_mod(2), order);
-        int16_t rows[3] = {0, 0, 0};  // by task number
+        rows[0] = rows[1] = rows[2] = 0;
         for (int i = 0; i < 2 && !subject_interrupted(); ++i) {
             if (i == 1) mouse_hide();
             rows[order[i]] = run_task(order[i]);
         }
-        if (escape_action == RestartSubject) {
-            escape_action = Continue;
-            continue;
-        }
-        if (escape_action == EndExperiment) return;
-
+    };
+    loop.finish_subject = [&](int subject_index) {
         mouse_hide();
         clear_pages();
         muller_lyer_ends[subject_index] = rows[MULLER_LYER_TASK];
         horizon_ends[subject_index] = rows[HORIZON_TASK];
         show_muller_lyer_results(rows[MULLER_LYER_TASK], rows[HORIZON_TASK]);
-        go_on = static_cast<int16_t>(muller_lyer_subject_menu(rows[MULLER_LYER_TASK],
-                                                              rows[HORIZON_TASK], muller_lyer_ends,
-                                                              horizon_ends, subject_index));
-        subject_index++;
-    }
+        return muller_lyer_subject_menu(rows[MULLER_LYER_TASK], rows[HORIZON_TASK],
+                                        muller_lyer_ends, horizon_ends,
+                                        static_cast<int16_t>(subject_index));
+    };
+    run_subject_loop(loop);
 }
+
+}  // namespace muller_lyer

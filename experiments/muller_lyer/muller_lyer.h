@@ -1,4 +1,8 @@
 #pragma once
 
+namespace muller_lyer {
+
 // Runs a whole class through the experiment; returns to the contents menu when it ends.
 void run_muller_lyer();
+
+}  // namespace muller_lyer

@@ -1,7 +1,8 @@
 #include "experiments/muller_lyer/muller_lyer_logic.h"
 
 #include <cstdio>
-#include <cstring>
+
+namespace muller_lyer {
 
 void task_order(int remainder, int order[2]) {
     order[0] = remainder != 0 ? MULLER_LYER_TASK : HORIZON_TASK;
@@ -24,21 +25,22 @@ void format_percent(char* out, size_t size, int length) {
     std::snprintf(out, size, "%#6.2f%%", percent_of_standard(length));
 }
 
-bool muller_lyer_report_continues(const int16_t* muller_lyer_ends, int n) {
-    return n < MULLER_LYER_CLASS_SIZE && muller_lyer_ends[n - 1] != 0;
+int tested_subjects(const int16_t* muller_lyer_ends) {
+    int tested = 0;
+    while (tested < MULLER_LYER_CLASS_SIZE && muller_lyer_ends[tested] != 0) tested++;
+    return tested;
 }
 
-void format_muller_lyer_report_line(char* line, size_t size, const int16_t* muller_lyer_ends,
-                                    const int16_t* horizon_ends, int& n) {
-    int used = std::snprintf(line, size, "        #%-2d      %#6.2f%%    %#6.2f%%", n,
-                             percent_of_standard(muller_lyer_length(muller_lyer_ends[n - 1])),
-                             percent_of_standard(horizon_length(horizon_ends[n - 1])));
-    n++;
-    if (n <= MULLER_LYER_CLASS_SIZE && muller_lyer_ends[n - 1] != 0) {
-        std::snprintf(line + used, size - used, "             #%-2d      %#6.2f%%    %#6.2f%%", n,
-                      percent_of_standard(muller_lyer_length(muller_lyer_ends[n - 1])),
-                      percent_of_standard(horizon_length(horizon_ends[n - 1])));
-        n++;
-    }
-    std::strncat(line, "\n\r\n\r", size - std::strlen(line) - 1);
+std::string subject_values(const int16_t* muller_lyer_ends, const int16_t* horizon_ends,
+                           int subject) {
+    char muller_lyer[16];
+    char horizon[16];
+    format_percent(muller_lyer, sizeof muller_lyer, muller_lyer_length(muller_lyer_ends[subject]));
+    format_percent(horizon, sizeof horizon, horizon_length(horizon_ends[subject]));
+    return std::string(muller_lyer) + "    " + horizon;
 }
+
+const TwoSubjectReport REPORT = {30, "MULLER-LYER RESULTS\n\r\n\r",
+                                 " Subject  Muller-Lyer  Horizon\n\r\n\r", 8, 13};
+
+}  // namespace muller_lyer

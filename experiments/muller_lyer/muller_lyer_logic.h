@@ -1,9 +1,14 @@
 // The decisions of the Muller-Lyer experiment, free of screen and keyboard: the task order,
-// lengths and percentages of the standard, and the lines of the printed report.
+// lengths and percentages of the standard, and the values of the class results.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "experiments/shared/report.h"
+
+namespace muller_lyer {
 
 constexpr int MULLER_LYER_CLASS_SIZE = 40;
 constexpr int STANDARD_LENGTH = 166;
@@ -26,10 +31,11 @@ double percent_of_standard(int length);
 // A percentage in "%#6.2f%%"; out holds at least 16 characters.
 void format_percent(char* out, size_t size, int length);
 
-// A printed report line for subject n (1-based) and, when recorded, subject n + 1; n moves past
-// the subjects put on the line.
-constexpr size_t MULLER_LYER_LINE_SIZE = 256;
-void format_muller_lyer_report_line(char* line, size_t size, const int16_t* muller_lyer_ends,
-                                    const int16_t* horizon_ends, int& n);
-// Whether the report goes on with subject n (1-based).
-bool muller_lyer_report_continues(const int16_t* muller_lyer_ends, int n);
+// The class results: subjects are tested in order, the first row 0 ends the list.
+int tested_subjects(const int16_t* muller_lyer_ends);
+// A subject's two percentages as the class table and the report show them.
+std::string subject_values(const int16_t* muller_lyer_ends, const int16_t* horizon_ends,
+                           int subject);
+extern const TwoSubjectReport REPORT;
+
+}  // namespace muller_lyer

@@ -1,12 +1,14 @@
-#include "experiments/adjustment/adjustment.h"
 #include "experiments/muller_lyer/muller_lyer_logic.h"
 #include "experiments/muller_lyer/muller_lyer_screens.h"
+#include "experiments/shared/class_table.h"
+#include "experiments/shared/report.h"
+#include "experiments/shared/results_page.h"
+#include "experiments/shared/subject_menu.h"
 #include "platform/graphics.h"
-#include "printer/printer.h"
-#include "shell/book.h"
-#include "ui/buttons.h"
-#include "ui/dialogs.h"
+#include "ui/book.h"
 #include "ui/input.h"
+
+namespace muller_lyer {
 
 namespace {
 
@@ -21,7 +23,9 @@ void chart_bar(int left, int right, int length, int fill) {
 
 void percent_label(int x, int length) {
     int y = CHART_BASE_Y - length - LABEL_RISE;
-    draw_formatted(x, y, "%#6.2f%%", percent_of_standard(length));
+    char text[16];
+    format_percent(text, sizeof text, length);
+    draw_formatted(x, y, "%s", text);
 }
 
 }  // namespace
@@ -37,7 +41,7 @@ void show_muller_lyer_results(int16_t muller_lyer_row, int16_t horizon_row) {
     draw_legend_swatch(150, GREEN, 162, "Muller-Lyer");
     draw_legend_swatch(200, BLUE, 212, "Horizon");
 
-    draw_line_chart_frame(120, 420);
+    draw_chart_frame(120, 420, "Differences in line", "judgements.");
 
     chart_bar(425, 445, STANDARD_LENGTH, RED);
     int y = CHART_BASE_Y - STANDARD_LENGTH - LABEL_RISE;
@@ -64,35 +68,18 @@ int muller_lyer_subject_menu(int16_t muller_lyer_row, int16_t horizon_row,
 void show_muller_lyer_table(int16_t muller_lyer_row, int16_t horizon_row,
                             const int16_t* muller_lyer_ends, const int16_t* horizon_ends,
                             int16_t subject_index) {
-    int tested = 0;
-    while (tested < MULLER_LYER_CLASS_SIZE && muller_lyer_ends[tested] != 0) tested++;
     draw_class_table(
         "MULLER-LYER RESULTS", "Subject  Muller-Lyer  Horizon        Subject  Muller-Lyer  Horizon",
-        {"#%d", 74, 370, 145, 440}, tested, [&](int x, int y, int subject) {
-            draw_formatted(x, y, "%#6.2f%%    %#6.2f%%",
-                           percent_of_standard(muller_lyer_length(muller_lyer_ends[subject])),
-                           percent_of_standard(horizon_length(horizon_ends[subject])));
-        });
-
-    wait_class_table_closed(305, 430);
-
-    mouse_hide();
-    cleardevice();
-    draw_book();
-    show_muller_lyer_results(muller_lyer_row, horizon_row);
-    draw_subject_buttons();
-    draw_subject_menu(subject_index);
+        {"#%d", 74, 370, 145, 440}, tested_subjects(muller_lyer_ends),
+        [&](int subject) { return subject_values(muller_lyer_ends, horizon_ends, subject); });
+    close_class_table([&] { show_muller_lyer_results(muller_lyer_row, horizon_row); },
+                      subject_index);
 }
 
 int print_muller_lyer_results(const int16_t* muller_lyer_ends, const int16_t* horizon_ends) {
-    if (!print_indented(30, "MULLER-LYER RESULTS\n\r\n\r")) return finish_report(false);
-    if (!print_indented(10, " Subject  Muller-Lyer  Horizon\n\r\n\r")) return finish_report(false);
-
-    char line[MULLER_LYER_LINE_SIZE];
-    int n = 1;
-    while (muller_lyer_report_continues(muller_lyer_ends, n)) {
-        format_muller_lyer_report_line(line, sizeof line, muller_lyer_ends, horizon_ends, n);
-        if (!print_text(line)) return finish_report(false);
-    }
-    return finish_report(true);
+    return print_two_subject_report(REPORT, tested_subjects(muller_lyer_ends), [&](int subject) {
+        return subject_values(muller_lyer_ends, horizon_ends, subject);
+    });
 }
+
+}  // namespace muller_lyer

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace muller_lyer {
+
 void show_muller_lyer_instructions(int task);
 // Each returns the row where the line stopped; after the escape dialog ended the run early the
 // row means nothing (escape_action tells).
@@ -23,3 +25,5 @@ void show_muller_lyer_table(int16_t muller_lyer_row, int16_t horizon_row,
                             int16_t subject_index);
 // 1 printed, 0 printer failure (already reported).
 int print_muller_lyer_results(const int16_t* muller_lyer_ends, const int16_t* horizon_ends);
+
+}  // namespace muller_lyer

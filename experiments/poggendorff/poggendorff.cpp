@@ -1,13 +1,16 @@
 #include "experiments/poggendorff/poggendorff.h"
 
-#include "experiments/adjustment/adjustment.h"
 #include "experiments/poggendorff/poggendorff_logic.h"
 #include "experiments/poggendorff/poggendorff_screens.h"
+#include "experiments/shared/line_adjustment.h"
+#include "experiments/shared/subject_loop.h"
 #include "platform/graphics.h"
-#include "shell/book.h"
+#include "ui/book.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
+
+namespace poggendorff {
 
 namespace {
 
@@ -52,11 +55,11 @@ void draw_discs() {
     for (const auto& centre : centres) floodfill(centre[0], centre[1], BLACK);
 }
 
-const char* condition_title(int condition) {
+const char* condition_title(Condition condition) {
     switch (condition) {
-        case Control:
+        case Condition::Control:
             return "CONTROL";
-        case Block:
+        case Condition::Block:
             return "BLOCK";
         default:
             return "CIRCLES";
@@ -65,7 +68,7 @@ const char* condition_title(int condition) {
 
 }  // namespace
 
-void show_poggendorff_instructions(int condition) {
+void show_poggendorff_instructions(Condition condition) {
     mouse_hide();
     setcolor(BLACK);
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
@@ -84,14 +87,14 @@ void show_poggendorff_instructions(int condition) {
     mouse_show();
 }
 
-int16_t demonstrate_poggendorff(int condition) {
+int16_t demonstrate_poggendorff(Condition condition) {
     mouse_hide();
     setcolor(BLACK);
-    if (condition == Circles) draw_discs();
+    if (condition == Condition::Circles) draw_discs();
     setfillstyle(WHITE);
     bar(BAND_LEFT, BAND_TOP, BAND_RIGHT, BAND_BOTTOM);
     setcolor(BLACK);
-    if (condition == Block) rectangle(BAND_LEFT, BAND_TOP, BAND_RIGHT, BAND_BOTTOM);
+    if (condition == Condition::Block) rectangle(BAND_LEFT, BAND_TOP, BAND_RIGHT, BAND_BOTTOM);
     line(447, 265, 397, 315);
     // The moving line stands at its start before the first step, so that a key already
     // waiting, which stops the demonstration at once, leaves a whole figure to adjust.
@@ -107,7 +110,7 @@ int16_t demonstrate_poggendorff(int condition) {
 
 int16_t adjust_poggendorff(int16_t start_row) {
     int16_t row = run_adjustment({MOVING_ROWS, adjustment_redraw}, start_row);
-    if (escape_action != Continue) return row;
+    if (escape_action != EscapeAction::Continue) return row;
     mouse_hide();
     setcolor(BLACK);
     return row;
@@ -118,37 +121,35 @@ void run_poggendorff() {
     int16_t block_ends[POGGENDORFF_CLASS_SIZE] = {};
     int16_t circles_ends[POGGENDORFF_CLASS_SIZE] = {};
     int16_t* ends_of[CONDITION_COUNT] = {control_ends, block_ends, circles_ends};
-    int16_t subject_index = 0;
-    int16_t go_on = 1;
 
-    while (subject_index < POGGENDORFF_CLASS_SIZE && go_on == 1) {
+    SubjectLoop loop;
+    loop.class_size = POGGENDORFF_CLASS_SIZE;
+    loop.run_subject = [&](int subject_index) {
         bool done[CONDITION_COUNT] = {false, false, false};
-        for (int trials_left = CONDITION_COUNT; trials_left > 0 && escape_action == Continue;
-             --trials_left) {
+        for (int trials_left = CONDITION_COUNT;
+             trials_left > 0 && escape_action == EscapeAction::Continue; --trials_left) {
             int k = pick_condition(done);
             done[k] = true;
             clear_pages();
-            show_poggendorff_instructions(k);
-            if (escape_action != Continue) break;
-            int16_t start = demonstrate_poggendorff(k);
-            if (escape_action != Continue) break;
+            show_poggendorff_instructions(static_cast<Condition>(k));
+            if (escape_action != EscapeAction::Continue) break;
+            int16_t start = demonstrate_poggendorff(static_cast<Condition>(k));
+            if (escape_action != EscapeAction::Continue) break;
             ends_of[k][subject_index] = adjust_poggendorff(start);
         }
-        if (escape_action == RestartSubject) {
-            escape_action = Continue;
-            continue;
-        }
-        if (escape_action == EndExperiment) return;
-
+    };
+    loop.finish_subject = [&](int subject_index) {
         mouse_hide();
         clear_pages();
         int16_t control_row = control_ends[subject_index];
         int16_t block_row = block_ends[subject_index];
         int16_t circles_row = circles_ends[subject_index];
         show_poggendorff_results(control_row, block_row, circles_row);
-        go_on = static_cast<int16_t>(poggendorff_subject_menu(control_row, block_row, circles_row,
-                                                              control_ends, block_ends,
-                                                              circles_ends, subject_index));
-        subject_index++;
-    }
+        return poggendorff_subject_menu(control_row, block_row, circles_row, control_ends,
+                                        block_ends, circles_ends,
+                                        static_cast<int16_t>(subject_index));
+    };
+    run_subject_loop(loop);
 }
+
+}  // namespace poggendorff

@@ -1,9 +1,10 @@
 #include "experiments/poggendorff/poggendorff_logic.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/random.h"
+
+namespace poggendorff {
 
 int probe_condition(int start, const bool done[CONDITION_COUNT]) {
     int k = start;
@@ -19,25 +20,22 @@ int alignment_error(int16_t row) {
     return ALIGNED_ROW - row;
 }
 
-bool poggendorff_report_continues(const int16_t* control_ends, int n) {
-    return n < POGGENDORFF_CLASS_SIZE && control_ends[n - 1] != 0;
+int tested_subjects(const int16_t* control_ends) {
+    int tested = 0;
+    while (tested < POGGENDORFF_CLASS_SIZE && control_ends[tested] != 0) tested++;
+    return tested;
 }
 
-void format_poggendorff_report_line(char* line, size_t size, const int16_t* control_ends,
-                                    const int16_t* block_ends, const int16_t* circles_ends,
-                                    int& n) {
-    int i = n - 1;
-    int used = std::snprintf(line, size, "    #%-2d      %-+3d     %-+3d     %-+3d", n,
-                             alignment_error(control_ends[i]), alignment_error(block_ends[i]),
-                             alignment_error(circles_ends[i]));
-    n++;
-    i = n - 1;
-    if (n <= POGGENDORFF_CLASS_SIZE && control_ends[i] != 0) {
-        std::snprintf(line + used, size - used,
-                      "               #%-2d      %-+3d     %-+3d     %-+3d", n,
-                      alignment_error(control_ends[i]), alignment_error(block_ends[i]),
-                      alignment_error(circles_ends[i]));
-        n++;
-    }
-    std::strncat(line, "\n\r\n\r", size - std::strlen(line) - 1);
+std::string subject_values(const int16_t* control_ends, const int16_t* block_ends,
+                           const int16_t* circles_ends, int subject) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%-+3d     %-+3d     %-+3d",
+                  alignment_error(control_ends[subject]), alignment_error(block_ends[subject]),
+                  alignment_error(circles_ends[subject]));
+    return text;
 }
+
+const TwoSubjectReport REPORT = {30, "POGGENDORFF RESULTS\n\r\n\r",
+                                 " Subject  Control  Block  Circles\n\r\n\r", 4, 15};
+
+}  // namespace poggendorff

@@ -1,12 +1,14 @@
-#include "experiments/adjustment/adjustment.h"
 #include "experiments/poggendorff/poggendorff_logic.h"
 #include "experiments/poggendorff/poggendorff_screens.h"
+#include "experiments/shared/class_table.h"
+#include "experiments/shared/report.h"
+#include "experiments/shared/results_page.h"
+#include "experiments/shared/subject_menu.h"
 #include "platform/graphics.h"
-#include "printer/printer.h"
-#include "shell/book.h"
-#include "ui/buttons.h"
-#include "ui/dialogs.h"
+#include "ui/book.h"
 #include "ui/input.h"
+
+namespace poggendorff {
 
 namespace {
 
@@ -34,7 +36,7 @@ void show_poggendorff_results(int16_t control_row, int16_t block_row, int16_t ci
     draw_legend_swatch(150, GREEN, 161, "Block");
     draw_legend_swatch(200, BLUE, 211, "Circles");
 
-    draw_line_chart_frame(50, ZERO_AXIS_Y);
+    draw_chart_frame(50, ZERO_AXIS_Y, "Differences in line", "judgements.");
 
     error_bar(425, 445, 427, alignment_error(control_row), RED);
     error_bar(485, 505, 485, alignment_error(block_row), GREEN);
@@ -59,38 +61,20 @@ int poggendorff_subject_menu(int16_t control_row, int16_t block_row, int16_t cir
 void show_poggendorff_table(int16_t control_row, int16_t block_row, int16_t circles_row,
                             const int16_t* control_ends, const int16_t* block_ends,
                             const int16_t* circles_ends, int16_t subject_index) {
-    int tested = 0;
-    while (tested < POGGENDORFF_CLASS_SIZE && control_ends[tested] != 0) tested++;
     draw_class_table("POGGENDORFF RESULTS",
                      "Subject  Control  Block  Circles    Subject  Control  Block  Circles",
-                     {"#%d", 64, 350, 137, 425}, tested, [&](int x, int y, int s) {
-                         draw_formatted(
-                             x, y, "%-+3d     %-+3d     %-+3d", alignment_error(control_ends[s]),
-                             alignment_error(block_ends[s]), alignment_error(circles_ends[s]));
+                     {"#%d", 64, 350, 137, 425}, tested_subjects(control_ends), [&](int subject) {
+                         return subject_values(control_ends, block_ends, circles_ends, subject);
                      });
-
-    wait_class_table_closed(305, 430);
-
-    mouse_hide();
-    cleardevice();
-    draw_book();
-    show_poggendorff_results(control_row, block_row, circles_row);
-    draw_subject_buttons();
-    draw_subject_menu(subject_index);
+    close_class_table([&] { show_poggendorff_results(control_row, block_row, circles_row); },
+                      subject_index);
 }
 
 int print_poggendorff_results(const int16_t* control_ends, const int16_t* block_ends,
                               const int16_t* circles_ends) {
-    if (!print_indented(30, "POGGENDORFF RESULTS\n\r\n\r")) return finish_report(false);
-    if (!print_indented(10, " Subject  Control  Block  Circles\n\r\n\r"))
-        return finish_report(false);
-
-    char line[POGGENDORFF_LINE_SIZE];
-    int n = 1;
-    while (poggendorff_report_continues(control_ends, n)) {
-        format_poggendorff_report_line(line, sizeof line, control_ends, block_ends, circles_ends,
-                                       n);
-        if (!print_text(line)) return finish_report(false);
-    }
-    return finish_report(true);
+    return print_two_subject_report(REPORT, tested_subjects(control_ends), [&](int subject) {
+        return subject_values(control_ends, block_ends, circles_ends, subject);
+    });
 }
+
+}  // namespace poggendorff

@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
-void show_poggendorff_instructions(int condition);
+#include "experiments/poggendorff/poggendorff_logic.h"
+
+namespace poggendorff {
+
+void show_poggendorff_instructions(Condition condition);
 // Draws the figure of the condition and moves the line until a key or click.
-int16_t demonstrate_poggendorff(int condition);
+int16_t demonstrate_poggendorff(Condition condition);
 // After the escape dialog ended it early the row means nothing (escape_action tells).
 int16_t adjust_poggendorff(int16_t start_row);
 
@@ -22,3 +26,5 @@ void show_poggendorff_table(int16_t control_row, int16_t block_row, int16_t circ
 // 1 printed, 0 printer failure (already reported).
 int print_poggendorff_results(const int16_t* control_ends, const int16_t* block_ends,
                               const int16_t* circles_ends);
+
+}  // namespace poggendorff

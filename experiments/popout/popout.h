@@ -1,4 +1,8 @@
 #pragma once
 
+namespace popout {
+
 // Runs a whole class through the experiment; returns to the contents menu when it ends.
 void run_popout_experiment();
+
+}  // namespace popout

@@ -3,39 +3,41 @@
 #include "platform/graphics.h"
 #include "platform/random.h"
 
+namespace popout {
+
 LineItem line_items[ITEM_TABLE_SIZE];
 ArcItem arc_items[ITEM_TABLE_SIZE];
 
 const PlacementRange LINE_PLACEMENT[4] = {
-    {378, 589, 69, 379},  // Vertical
-    {378, 559, 69, 409},  // Horizontal
-    {399, 589, 69, 388},  // DownLeft
-    {378, 568, 69, 388},  // DownRight
+    {378, 589, 69, 379},  // LineKind::Vertical
+    {378, 559, 69, 409},  // LineKind::Horizontal
+    {399, 589, 69, 388},  // LineKind::DownLeft
+    {378, 568, 69, 388},  // LineKind::DownRight
 };
 const PlacementRange ARC_PLACEMENT = {387, 580, 78, 401};
 
 const ClashRange LINE_AMONG_LINES[4][4] = {
-    // placed Vertical
+    // placed LineKind::Vertical
     {{-32, 2, -32, 32}, {-32, 2, -2, 32}, {-2, 32, -32, 32}, {-32, 2, -32, 32}},
-    // placed Horizontal
+    // placed LineKind::Horizontal
     {{-2, 32, -32, 2}, {-32, 32, -2, 2}, {-2, 62, -32, 2}, {-32, 32, -32, 2}},
-    // placed DownLeft
+    // placed LineKind::DownLeft
     {{-32, 2, -32, 32}, {-62, 2, -2, 32}, {-32, 32, -32, 32}, {-62, 32, -32, 32}},
-    // placed DownRight
+    // placed LineKind::DownRight
     {{-2, 32, -32, 32}, {-32, 32, -2, 32}, {-2, 62, -32, 32}, {-32, 32, -32, 32}},
 };
 const ClashRange ARC_AMONG_LINES[4] = {
-    {-11, 11, -11, 41},  // Vertical
-    {-11, 41, -11, 11},  // Horizontal
-    {-41, 11, -11, 41},  // DownLeft
-    {-11, 41, -11, 41},  // DownRight
+    {-11, 11, -11, 41},  // LineKind::Vertical
+    {-11, 41, -11, 11},  // LineKind::Horizontal
+    {-41, 11, -11, 41},  // LineKind::DownLeft
+    {-11, 41, -11, 41},  // LineKind::DownRight
 };
 const ClashRange ARC_AMONG_ARCS = {-26, 32, -32, 32};
 const ClashRange LINE_AMONG_ARCS[4] = {
-    {-11, 11, -41, 11},  // Vertical
-    {-41, 11, -11, 11},  // Horizontal
-    {-11, 41, -41, 11},  // DownLeft
-    {-41, 11, -41, 11},  // DownRight
+    {-11, 11, -41, 11},  // LineKind::Vertical
+    {-41, 11, -11, 11},  // LineKind::Horizontal
+    {-11, 41, -41, 11},  // LineKind::DownLeft
+    {-41, 11, -41, 11},  // LineKind::DownRight
 };
 
 namespace {
@@ -54,7 +56,7 @@ int random_in(int low, int high) {
 LineItem random_line_candidate() {
     LineItem item;
     item.kind = static_cast<LineKind>(random_mod(4));
-    const PlacementRange& range = LINE_PLACEMENT[item.kind];
+    const PlacementRange& range = LINE_PLACEMENT[line_kind_index(item.kind)];
     item.x = static_cast<int16_t>(random_in(range.x_low, range.x_high));
     item.y = static_cast<int16_t>(random_in(range.y_low, range.y_high));
     return item;
@@ -78,16 +80,16 @@ void draw_line_item(LineKind kind, int x, int y, bool long_form) {
     int length = long_form ? 30 : 24;
     int d = long_form ? 21 : 17;
     switch (kind) {
-        case Vertical:
+        case LineKind::Vertical:
             line(x + 2, y, x - 1, y + length);
             break;
-        case Horizontal:
+        case LineKind::Horizontal:
             line(x, y + 2, x + length, y - 1);
             break;
-        case DownLeft:
+        case LineKind::DownLeft:
             line(x + 2, y, x - d - 1, y + d);
             break;
-        case DownRight:
+        case LineKind::DownRight:
             line(x + 2, y, x + d - 1, y + d);
             break;
     }
@@ -101,7 +103,8 @@ void draw_quarter_arc(int x, int y, int q) {
 int try_place_line(LineKind kind, int x, int y) {
     for (int i = 0; i < ITEM_TABLE_SIZE && line_items[i].x != 0; ++i) {
         const LineItem& placed = line_items[i];
-        if (in_clash_range(LINE_AMONG_LINES[placed.kind][kind], x - placed.x, y - placed.y)) {
+        if (in_clash_range(LINE_AMONG_LINES[line_kind_index(placed.kind)][line_kind_index(kind)],
+                           x - placed.x, y - placed.y)) {
             return 0;
         }
     }
@@ -112,7 +115,9 @@ int try_place_line(LineKind kind, int x, int y) {
 int try_place_arc_among_lines(int x, int y) {
     for (int i = 0; i < ITEM_TABLE_SIZE && line_items[i].x != 0; ++i) {
         const LineItem& placed = line_items[i];
-        if (in_clash_range(ARC_AMONG_LINES[placed.kind], x - placed.x, y - placed.y)) return 0;
+        if (in_clash_range(ARC_AMONG_LINES[line_kind_index(placed.kind)], x - placed.x,
+                           y - placed.y))
+            return 0;
     }
     draw_quarter_arc(x, y, random_mod(8));
     return 1;
@@ -127,7 +132,8 @@ int arc_clear_of_arcs(int x, int y) {
 
 int try_place_line_among_arcs(LineKind kind, int x, int y) {
     for (int i = 0; i < ITEM_TABLE_SIZE && arc_items[i].x != 0; ++i) {
-        if (in_clash_range(LINE_AMONG_ARCS[kind], x - arc_items[i].x, y - arc_items[i].y)) {
+        if (in_clash_range(LINE_AMONG_ARCS[line_kind_index(kind)], x - arc_items[i].x,
+                           y - arc_items[i].y)) {
             return 0;
         }
     }
@@ -136,7 +142,7 @@ int try_place_line_among_arcs(LineKind kind, int x, int y) {
 }
 
 void draw_line_display(int n) {
-    for (LineItem& item : line_items) item = LineItem{0, 0, Vertical};
+    for (LineItem& item : line_items) item = LineItem{0, 0, LineKind::Vertical};
     for (int i = 0; i < 3 * n; ++i) {
         LineItem candidate;
         do {
@@ -177,8 +183,8 @@ LineItem place_target_line() {
 SearchDisplay draw_search_display(SearchTask task, int c) {
     int n = display_size_step(c);
     SearchDisplay display{
-        static_cast<int16_t>(3 * n), condition_has_target(c), {0, 0, Vertical}, {0, 0}};
-    if (task == ArcTarget) {
+        static_cast<int16_t>(3 * n), condition_has_target(c), {0, 0, LineKind::Vertical}, {0, 0}};
+    if (task == SearchTask::ArcTarget) {
         draw_line_display(n);
         if (display.has_target) display.target_arc = place_target_arc();
     } else {
@@ -187,3 +193,5 @@ SearchDisplay draw_search_display(SearchTask task, int c) {
     }
     return display;
 }
+
+}  // namespace popout

@@ -4,12 +4,18 @@
 
 #include <cstdint>
 
-enum SearchTask : int16_t {
+namespace popout {
+
+enum class SearchTask : int16_t {
     ArcTarget = 0,   // a display of lines; the target is an arc
     LineTarget = 1,  // a display of arcs; the target is a line
 };
 
-enum LineKind : int16_t { Vertical = 0, Horizontal = 1, DownLeft = 2, DownRight = 3 };
+enum class LineKind : int16_t { Vertical = 0, Horizontal = 1, DownLeft = 2, DownRight = 3 };
+// The tables below are indexed by line kind.
+inline int line_kind_index(LineKind kind) {
+    return static_cast<int>(kind);
+}
 
 struct LineItem {
     int16_t x;
@@ -85,8 +91,10 @@ LineItem place_target_line();
 struct SearchDisplay {
     int16_t non_targets;
     bool has_target;
-    LineItem target_line;  // LineTarget
-    ArcItem target_arc;    // ArcTarget
+    LineItem target_line;  // SearchTask::LineTarget
+    ArcItem target_arc;    // SearchTask::ArcTarget
 };
 // The whole display for condition c of the task, drawn on the right page as it stands.
 SearchDisplay draw_search_display(SearchTask task, int c);
+
+}  // namespace popout

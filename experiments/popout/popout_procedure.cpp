@@ -3,12 +3,16 @@
 #include "experiments/popout/popout.h"
 #include "experiments/popout/popout_results.h"
 #include "experiments/popout/popout_trial.h"
+#include "experiments/shared/subject_loop.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
-#include "shell/book.h"
+#include "ui/book.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
+#include "ui/waits.h"
+
+namespace popout {
 
 namespace {
 
@@ -75,7 +79,7 @@ bool run_block(SearchTask task, bool practice, int16_t* times) {
     while (block.trials_left > 0) {
         int c = next_condition(block, random_mod(CONDITION_COUNT));
         SearchTrialResult result = run_search_trial(task, c);
-        if (escape_action != Continue) return false;
+        if (escape_action != EscapeAction::Continue) return false;
         if (result.correct && !practice) times[c] = result.reaction_time;
         record_trial(block, c, result.correct != 0);
     }
@@ -90,13 +94,13 @@ void run_task(SearchTask task, int16_t* times) {
     do {
         practice = want_practice;
         if (practice) {
-            if (task == ArcTarget) {
+            if (task == SearchTask::ArcTarget) {
                 show_arc_task_instructions();
             } else {
                 show_line_task_instructions();
             }
-            if (escape_action != Continue) return;
-            if (task == ArcTarget) {
+            if (escape_action != EscapeAction::Continue) return;
+            if (task == SearchTask::ArcTarget) {
                 show_arc_task_reminder();
             } else {
                 show_line_task_reminder();
@@ -104,7 +108,7 @@ void run_task(SearchTask task, int16_t* times) {
         }
         if (!run_block(task, practice != 0, times)) return;
         if (practice) want_practice = practice_menu();
-    } while (escape_action == Continue && practice);
+    } while (escape_action == EscapeAction::Continue && practice);
 }
 
 }  // namespace
@@ -159,8 +163,8 @@ int practice_menu() {
 
     Button buttons[2] = {{375, 360, 0}, {375, 400, 0}};
     mouse_hide();
-    draw_button(buttons[0].x, buttons[0].y, BUTTON_F1);
-    draw_button(buttons[1].x, buttons[1].y, BUTTON_OK);
+    draw_button(buttons[0].x, buttons[0].y, ButtonFace::F1);
+    draw_button(buttons[1].x, buttons[1].y, ButtonFace::Ok);
     setcolor(BLACK);
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
     outtextxy(415, 364, "More practice");
@@ -173,7 +177,7 @@ int practice_menu() {
         int hit = track_buttons(2, buttons, px, py);
         if (code == 0) continue;
         if (char_code(code) == KEY_ESC_CHAR) {
-            if (escape_dialog() != Continue) return 0;
+            if (escape_dialog() != EscapeAction::Continue) return 0;
             continue;
         }
         int choice = popout_menu_choice(code, hit);
@@ -186,11 +190,11 @@ int practice_menu() {
 }
 
 void run_arc_target_task(int16_t* last_arc_target_times) {
-    run_task(ArcTarget, last_arc_target_times);
+    run_task(SearchTask::ArcTarget, last_arc_target_times);
 }
 
 void run_line_target_task(int16_t* last_line_target_times) {
-    run_task(LineTarget, last_line_target_times);
+    run_task(SearchTask::LineTarget, last_line_target_times);
 }
 
 void run_popout_experiment() {
@@ -198,39 +202,34 @@ void run_popout_experiment() {
     int16_t last_line_target_times[CONDITION_COUNT] = {};
     int16_t arc_target_sums[CONDITION_COUNT] = {};
     int16_t line_target_sums[CONDITION_COUNT] = {};
-    int16_t subject_count = 0;
-    int go_on = 1;
-    while (go_on) {
+
+    SubjectLoop loop;
+    loop.run_subject = [&](int) {
         setcolor(BLACK);
         bool arc_first = random_mod(2) != 0;
-        bool restart = false;
-        for (int task = 0; task < 2 && !restart; ++task) {
+        for (int task = 0; task < 2 && escape_action == EscapeAction::Continue; ++task) {
             if ((task == 0) == arc_first) {
                 run_arc_target_task(last_arc_target_times);
             } else {
                 run_line_target_task(last_line_target_times);
             }
-            if (escape_action == EndExperiment) return;
-            if (escape_action == RestartSubject) {
-                escape_action = Continue;
-                restart = true;
-            }
         }
-        if (restart) continue;
-
+    };
+    loop.finish_subject = [&](int subject_index) {
         for (int c = 0; c < CONDITION_COUNT; ++c) {
             arc_target_sums[c] =
                 static_cast<int16_t>(arc_target_sums[c] + last_arc_target_times[c]);
             line_target_sums[c] =
                 static_cast<int16_t>(line_target_sums[c] + last_line_target_times[c]);
         }
-        subject_count++;
-
         mouse_hide();
         clear_pages();
         draw_popout_results(last_line_target_times, last_arc_target_times, 0);
         mouse_show();
-        go_on = popout_subject_menu(last_line_target_times, last_arc_target_times, line_target_sums,
-                                    arc_target_sums, subject_count);
-    }
+        return popout_subject_menu(last_line_target_times, last_arc_target_times, line_target_sums,
+                                   arc_target_sums, subject_index + 1);
+    };
+    run_subject_loop(loop);
 }
+
+}  // namespace popout

@@ -5,6 +5,8 @@
 
 #include "experiments/popout/popout_display.h"
 
+namespace popout {
+
 // One block: one correct answer for each of the 20 conditions, wrong ones given again later.
 struct SearchBlock {
     bool done[CONDITION_COUNT];
@@ -32,3 +34,5 @@ int practice_menu();  // 1 More practice, 0 Do experiment (also after a non-zero
 // start of every block. The caller reads escape_action afterwards.
 void run_arc_target_task(int16_t* last_arc_target_times);
 void run_line_target_task(int16_t* last_line_target_times);
+
+}  // namespace popout

@@ -6,12 +6,17 @@
 
 #include "experiments/popout/popout_display.h"
 #include "experiments/popout/popout_procedure.h"
+#include "experiments/shared/class_table.h"
+#include "experiments/shared/report.h"
+#include "experiments/shared/subject_menu.h"
 #include "platform/graphics.h"
 #include "printer/printer.h"
-#include "shell/book.h"
+#include "ui/book.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
+
+namespace popout {
 
 namespace {
 
@@ -184,8 +189,8 @@ void draw_popout_table(const int16_t* last_line_target_times, const int16_t* las
     format_average_heading(subject_count, heading, sizeof heading);
     text_centred(260, heading);
     draw_table_section(280, average_line_times, average_arc_times);
-    draw_button(305, 400, BUTTON_F1);
-    draw_button(305, 440, BUTTON_OK);
+    draw_button(305, 400, ButtonFace::F1);
+    draw_button(305, 440, ButtonFace::Ok);
     setcolor(BLACK);
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
     outtextxy(345, 403, "Graph of Averages");
@@ -194,7 +199,7 @@ void draw_popout_table(const int16_t* last_line_target_times, const int16_t* las
 void wait_ok_button() {
     constexpr int OK_X = 155, OK_Y = 400;
     mouse_hide();
-    draw_button(OK_X, OK_Y, BUTTON_OK);
+    draw_button(OK_X, OK_Y, ButtonFace::Ok);
     mouse_show();
     wait_enter_or_ok(OK_X, OK_Y);
 }
@@ -265,3 +270,5 @@ int popout_subject_menu(const int16_t* last_line_target_times, const int16_t* la
     };
     return run_subject_menu(menu, subject_count - 1);
 }
+
+}  // namespace popout

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace popout {
+
 constexpr int TIME_ROW_SIZE = 50;  // 49 characters and the end of text
 
 // Ten values of "%3d  " joined, the last character cut off.
@@ -36,3 +38,5 @@ int print_popout_results(const int16_t* last_line_target_times,
 int popout_subject_menu(const int16_t* last_line_target_times, const int16_t* last_arc_target_times,
                         const int16_t* line_target_sums, const int16_t* arc_target_sums,
                         int subject_count);
+
+}  // namespace popout

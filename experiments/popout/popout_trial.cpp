@@ -3,11 +3,14 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
-#include "shell/book.h"
+#include "ui/book.h"
 #include "ui/dialogs.h"
 #include "ui/feedback.h"
 #include "ui/input.h"
 #include "ui/timing.h"
+#include "ui/waits.h"
+
+namespace popout {
 
 namespace {
 
@@ -43,8 +46,10 @@ SearchTrialResult run_search_trial(SearchTask task, int c) {
     if (judge_response(c, response)) {
         result.correct = 1;
         show_tick();
-    } else if (escape_action == Continue) {
+    } else if (escape_action == EscapeAction::Continue) {
         show_cross();
     }
     return result;
 }
+
+}  // namespace popout

@@ -6,6 +6,8 @@
 
 #include "experiments/popout/popout_display.h"
 
+namespace popout {
+
 struct SearchTrialResult {
     int16_t correct;        // 1 correct, 0 wrong, a time-out or ended by the escape dialog
     int16_t reaction_time;  // 10-ms steps from the presented display to the answer, 0..499
@@ -17,3 +19,5 @@ bool judge_response(int c, int response);
 
 // The caller tells a trial ended by the escape dialog from escape_action.
 SearchTrialResult run_search_trial(SearchTask task, int c);
+
+}  // namespace popout

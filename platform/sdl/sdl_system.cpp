@@ -58,6 +58,10 @@ int64_t backend_calendar_seconds() {
 void backend_note_look(bool) {}
 void backend_note_key_read() {}
 
+bool backend_can_allocate(size_t) {
+    return true;
+}
+
 void backend_console_write(const char* text) {
     std::fputs(text, stdout);
     std::fflush(stdout);

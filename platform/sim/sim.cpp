@@ -233,9 +233,13 @@ bool backend_poll_event(BackendEvent& event) {
     return true;
 }
 
-TimePoint backend_now() { return time_at(world.now_ns); }
+TimePoint backend_now() {
+    return time_at(world.now_ns);
+}
 
-void backend_note_clock_read() { advance_to(world.now_ns + CLOCK_READ_COST_NS); }
+void backend_note_clock_read() {
+    advance_to(world.now_ns + CLOCK_READ_COST_NS);
+}
 
 void backend_sleep_until(TimePoint deadline) {
     int64_t target_ns =
@@ -249,6 +253,10 @@ int64_t backend_calendar_seconds() {
 
 bool backend_mouse_present() {
     return engine.config.mouse;
+}
+
+bool backend_can_allocate(size_t) {
+    return !engine.config.short_of_memory;
 }
 
 void backend_note_look(bool found) {

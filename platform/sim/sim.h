@@ -33,7 +33,8 @@ struct SimConfig {
     std::string output_dir;
     int64_t calendar_seconds = 0;
     bool mouse = true;
-    int display_result = 0;  // what opening the display answers (a graphics result code)
+    int display_result = 0;        // what opening the display answers (a graphics result code)
+    bool short_of_memory = false;  // no memory to spare for saved screen images
 };
 
 // Thrown into the program when the script is done and the program has gone idle; the tool

@@ -1,4 +1,4 @@
-#include "shell/book.h"
+#include "ui/book.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "ui/input.h"
 
 namespace {
 
@@ -162,48 +161,4 @@ void draw_wrapped(int x, int y, const char* text) {
         remaining.erase(0, cut + 1);
     }
     outtextxy(x, y, remaining.c_str());
-}
-
-void draw_results_frame() {
-    mouse_hide();
-    white_bar(0, 0, 639, 479);
-    for (int k = 0; k < 16; ++k) {
-        draw_filled_disc(20, 20 + 30 * k, 7, BLACK);
-        draw_filled_disc(619, 20 + 30 * k, 7, BLACK);
-    }
-    for (int y = 0; y <= 476; y += 4) {
-        putpixel(40, y, BLACK);
-        putpixel(599, y, BLACK);
-    }
-}
-
-void draw_legend_swatch(int top, int fill, int label_y, const char* label) {
-    setcolor(BLACK);
-    setfillstyle(fill);
-    bar3d(45, top, 65, top + 30, CHART_BAR_DEPTH, true);
-    outtextxy(85, label_y, label);
-}
-
-void draw_class_table(const char* title, const char* headings, const ClassTableColumns& columns,
-                      int tested,
-                      const std::function<void(int x, int y, int subject)>& draw_values) {
-    constexpr int CLASS_SIZE = 40;
-    constexpr int FIRST_ROW_Y = 70;
-    constexpr int ROW_SPACING = 20;
-    draw_results_frame();
-    setcolor(BLACK);
-    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
-    text_centred(20, title);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    text_centred(55, headings);
-    for (int subject = 0; subject < CLASS_SIZE; ++subject) {
-        int y = FIRST_ROW_Y + subject / 2 * ROW_SPACING;
-        bool left = subject % 2 == 0;
-        draw_formatted(left ? columns.left_number_x : columns.right_number_x, y,
-                       columns.number_format, subject + 1);
-        if (subject < tested) {
-            draw_values(left ? columns.left_values_x : columns.right_values_x,
-                        FIRST_ROW_Y + subject / 2 * ROW_SPACING, subject);
-        }
-    }
 }

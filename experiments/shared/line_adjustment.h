@@ -1,6 +1,5 @@
-// The moving line shared by the line-judgement experiments: the demonstration in which it moves
-// by itself until a key or click, the adjustment by arrow keys and buttons, and the closing of
-// their class tables.
+// The moving line of the line-judgement experiments: the demonstration in which it moves by
+// itself until a key or click, and the adjustment by arrow keys and buttons.
 #pragma once
 
 #include <cstdint>
@@ -60,12 +59,3 @@ struct Adjustment {
 // Esc opens the escape dialog; when it answers Restart Subject or End Experiment the adjustment
 // returns at once, with the pointer hidden (escape_action tells the caller).
 int16_t run_adjustment(const Adjustment& adjustment, int16_t row);
-
-// The OK button of a class table at x, y: waits for Enter or a click on it (shown pressed until
-// the release, then the pointer is hidden).
-void wait_class_table_closed(int x, int y);
-
-// The chart frame of the line experiments' results page, in black: the frame from y top down to
-// 430, the vertical axis from top + 50 to 420, the horizontal axis at axis_y, and the caption
-// "Differences in line judgements." in the 8 x 8 font at top + 10 and top + 30.
-void draw_line_chart_frame(int top, int axis_y);

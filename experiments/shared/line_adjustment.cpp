@@ -1,10 +1,11 @@
-#include "experiments/adjustment/adjustment.h"
+#include "experiments/shared/line_adjustment.h"
 
 #include "platform/devices.h"
 #include "platform/graphics.h"
-#include "shell/book.h"
+#include "ui/book.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
+#include "ui/waits.h"
 
 namespace {
 
@@ -117,26 +118,10 @@ int16_t run_adjustment(const Adjustment& adjustment, int16_t row) {
         py = 0;
         int16_t before = row;
         row = adjusted_row(row, key, adjustment.limits);
-        if (key == SCAN_ESC && escape_dialog() != Continue) return row;
+        if (key == SCAN_ESC && escape_dialog() != EscapeAction::Continue) return row;
         adjustment.redraw(before, row);
         mouse_show();
         if (button != 0) delay_ms(HELD_BUTTON_STEP_MS);
     }
     return row;
-}
-
-void wait_class_table_closed(int x, int y) {
-    draw_button(x, y, BUTTON_OK);
-    wait_enter_or_ok(x, y);
-    mouse_hide();
-}
-
-void draw_line_chart_frame(int top, int axis_y) {
-    setcolor(BLACK);
-    rectangle(370, top, 600, 430);
-    line(410, top + 50, 410, 420);
-    line(410, axis_y, 580, axis_y);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    text_on_right_page(top + 10, "Differences in line");
-    text_on_right_page(top + 30, "judgements.");
 }

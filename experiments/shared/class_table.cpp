@@ -1,0 +1,64 @@
+#include "experiments/shared/class_table.h"
+
+#include "experiments/shared/subject_menu.h"
+#include "platform/graphics.h"
+#include "ui/book.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+namespace {
+
+constexpr int CLASS_SIZE = 40;
+constexpr int FIRST_ROW_Y = 70;
+constexpr int ROW_SPACING = 20;
+constexpr int OK_X = 305;
+constexpr int OK_Y = 430;
+
+}  // namespace
+
+void draw_results_frame() {
+    mouse_hide();
+    setfillstyle(WHITE);
+    bar(0, 0, 639, 479);
+    for (int k = 0; k < 16; ++k) {
+        draw_filled_disc(20, 20 + 30 * k, 7, BLACK);
+        draw_filled_disc(619, 20 + 30 * k, 7, BLACK);
+    }
+    for (int y = 0; y <= 476; y += 4) {
+        putpixel(40, y, BLACK);
+        putpixel(599, y, BLACK);
+    }
+}
+
+void draw_class_table(const char* title, const char* headings, const ClassTableColumns& columns,
+                      int tested, const SubjectValues& values) {
+    draw_results_frame();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_centred(20, title);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    text_centred(55, headings);
+    for (int subject = 0; subject < CLASS_SIZE; ++subject) {
+        int y = FIRST_ROW_Y + subject / 2 * ROW_SPACING;
+        bool left = subject % 2 == 0;
+        int row_y = y;
+        draw_formatted(left ? columns.left_number_x : columns.right_number_x, y,
+                       columns.number_format, subject + 1);
+        if (subject < tested) {
+            draw_formatted(left ? columns.left_values_x : columns.right_values_x, row_y, "%s",
+                           values(subject).c_str());
+        }
+    }
+}
+
+void close_class_table(const std::function<void()>& draw_results, int subject_index) {
+    draw_button(OK_X, OK_Y, ButtonFace::Ok);
+    wait_enter_or_ok(OK_X, OK_Y);
+    mouse_hide();
+    cleardevice();
+    draw_book();
+    draw_results();
+    draw_subject_buttons();
+    draw_subject_menu(subject_index);
+}

@@ -1,0 +1,50 @@
+#include "experiments/shared/report.h"
+
+#include "ui/dialogs.h"
+
+namespace {
+
+constexpr int CLASS_SIZE = 40;
+constexpr int HEADINGS_INDENT = 10;
+
+std::string subject_entry(int indent, int n, const std::string& values) {
+    std::string number = "#" + std::to_string(n);
+    if (number.size() < 3) number += ' ';
+    return std::string(static_cast<size_t>(indent), ' ') + number + "      " + values;
+}
+
+}  // namespace
+
+int finish_report(bool body_sent, const char* message) {
+    if (body_sent && print_char(FORM_FEED) == 0) return 1;
+    show_message(message);
+    return 0;
+}
+
+bool two_subject_report_continues(int tested, int n) {
+    return n < CLASS_SIZE && n <= tested;
+}
+
+std::string two_subject_report_line(const TwoSubjectReport& report, int tested, int& n,
+                                    const SubjectValues& values) {
+    std::string line = subject_entry(report.left_indent, n, values(n - 1));
+    n++;
+    if (n <= CLASS_SIZE && n <= tested) {
+        line += subject_entry(report.right_indent, n, values(n - 1));
+        n++;
+    }
+    return line + "\n\r\n\r";
+}
+
+int print_two_subject_report(const TwoSubjectReport& report, int tested,
+                             const SubjectValues& values) {
+    if (!print_indented(report.title_indent, report.title)) return finish_report(false);
+    if (!print_indented(HEADINGS_INDENT, report.headings)) return finish_report(false);
+    int n = 1;
+    while (two_subject_report_continues(tested, n)) {
+        if (!print_text(two_subject_report_line(report, tested, n, values).c_str())) {
+            return finish_report(false);
+        }
+    }
+    return finish_report(true);
+}

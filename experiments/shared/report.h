@@ -1,0 +1,34 @@
+// The frame of the printed class reports: how a report ends, and the layout of the reports that
+// print two subjects a line.
+#pragma once
+
+#include <string>
+
+#include "experiments/shared/class_table.h"
+#include "printer/printer.h"
+
+// Ends a report. With body_sent: sends the form feed and returns 1. Without it, or when the form
+// feed is not taken: shows message with show_message and returns 0 (nothing more is sent).
+int finish_report(bool body_sent, const char* message = PRINTER_NOT_READY);
+
+// A report of one line per two subjects, odd ones on the left: the title after title_indent
+// spaces (with its own line ends), then 10 spaces and the headings, then the lines. Each subject
+// is "#n" left-justified in two columns, six spaces and its values, after left_indent spaces
+// on the left or right_indent spaces after the left subject; every line is double-spaced.
+struct TwoSubjectReport {
+    int title_indent;
+    const char* title;
+    const char* headings;
+    int left_indent;
+    int right_indent;
+};
+
+// Whether the report goes on with subject n (1-based) of a class whose first tested subjects
+// are recorded: a line is started for subjects 1..39 only.
+bool two_subject_report_continues(int tested, int n);
+// The line of subject n (1-based) and, when tested, of subject n + 1; n moves past them.
+std::string two_subject_report_line(const TwoSubjectReport& report, int tested, int& n,
+                                    const SubjectValues& values);
+// The whole report: 1 printed, 0 printer failure (already shown).
+int print_two_subject_report(const TwoSubjectReport& report, int tested,
+                             const SubjectValues& values);

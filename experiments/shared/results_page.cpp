@@ -1,0 +1,21 @@
+#include "experiments/shared/results_page.h"
+
+#include "platform/graphics.h"
+#include "ui/book.h"
+
+void draw_legend_swatch(int top, int fill, int label_y, const char* label) {
+    setcolor(BLACK);
+    setfillstyle(fill);
+    bar3d(45, top, 65, top + 30, CHART_BAR_DEPTH, true);
+    outtextxy(85, label_y, label);
+}
+
+void draw_chart_frame(int top, int axis_y, const char* caption_first, const char* caption_second) {
+    setcolor(BLACK);
+    rectangle(370, top, 600, 430);
+    line(410, top + 50, 410, 420);
+    line(410, axis_y, 580, axis_y);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    text_on_right_page(top + 10, caption_first);
+    text_on_right_page(top + 30, caption_second);
+}

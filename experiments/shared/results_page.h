@@ -1,0 +1,14 @@
+// The pieces of the "YOUR RESULTS" page that the experiments' charts share.
+#pragma once
+
+// Depth of the 3-D bars of the results charts.
+constexpr int CHART_BAR_DEPTH = 5;
+
+// A legend entry: a 3-D swatch 45,top-65,top+30 filled with fill and outlined in black, and its
+// label at (85, label_y) in the current font.
+void draw_legend_swatch(int top, int fill, int label_y, const char* label);
+
+// The bar chart's frame on the right page, in black: the frame from y top down to 430, the
+// vertical axis from top + 50 to 420, the horizontal axis at axis_y, and the two lines of the
+// caption in the 8 x 8 font at top + 10 and top + 30.
+void draw_chart_frame(int top, int axis_y, const char* caption_first, const char* caption_second);

@@ -1,0 +1,18 @@
+#include "experiments/shared/subject_loop.h"
+
+#include "ui/dialogs.h"
+
+void run_subject_loop(const SubjectLoop& loop) {
+    int subject_index = 0;
+    int go_on = 1;
+    while (subject_index < loop.class_size && go_on == 1) {
+        loop.run_subject(subject_index);
+        if (escape_action == EscapeAction::RestartSubject) {
+            escape_action = EscapeAction::Continue;
+            continue;
+        }
+        if (escape_action == EscapeAction::EndExperiment) return;
+        go_on = loop.finish_subject(subject_index);
+        subject_index++;
+    }
+}

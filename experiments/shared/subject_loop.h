@@ -1,0 +1,19 @@
+// The loop over the subjects of a class that every experiment runs.
+#pragma once
+
+#include <functional>
+
+struct SubjectLoop {
+    int class_size = 40;
+    // One subject's run from the instructions to the last answer; when the escape dialog ends
+    // it early, escape_action tells how.
+    std::function<void(int subject_index)> run_subject;
+    // After a finished run: stores the subject's results, shows them and runs the subject menu.
+    // 1 for the next subject, 0 to end the experiment.
+    std::function<int(int subject_index)> finish_subject;
+};
+
+// Runs subjects until the class is full or the subject menu ends the experiment. Restart
+// Subject runs the same subject again with nothing kept; End Experiment returns at once,
+// without the confirmation or the subject menu.
+void run_subject_loop(const SubjectLoop& loop);
