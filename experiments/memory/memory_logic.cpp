@@ -82,7 +82,7 @@ int tested_subjects(const int16_t* repeat_scores) {
 }
 
 std::string subject_values(const int16_t* repeat_scores, const int16_t* image_scores, int subject) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%2d     %2d", repeat_scores[subject], image_scores[subject]);
     return text;
 }
