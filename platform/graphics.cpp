@@ -304,6 +304,13 @@ bool graphics_open() {
     return display_open;
 }
 
+void graphics_reset() {
+    state = DrawState{};
+    std::memset(pixels, 0, sizeof pixels);
+    ++generation;
+    display_open = false;
+}
+
 void cleardevice() {
     std::memset(pixels, 0, sizeof pixels);
     state.x = 0;

@@ -56,6 +56,8 @@ constexpr int USER_CHAR_SIZE = 0;
 int initgraph();
 void closegraph();
 bool graphics_open();
+// The screen as before initgraph: closed, black, default drawing state.
+void graphics_reset();
 
 void cleardevice();  // whole screen to black, current position to 0,0
 void setcolor(int colour);

@@ -5,6 +5,7 @@
 
 constexpr int RANDOM_MAX = 32767;
 
+// The generator starts from seed 1 until it is seeded.
 void random_seed(uint32_t seed);
 int random_next();  // 0..RANDOM_MAX
 // random_next() modulo n, the form every random choice of the experiments takes.

@@ -19,6 +19,10 @@ void select_printer_port(int index) {
     uses_print_service = index == 3;
 }
 
+void printer_reset() {
+    uses_print_service = false;
+}
+
 int print_char(int c) {
     if (uses_print_service) return bios_print_char(c);
     PrinterLine line = printer_port_status();

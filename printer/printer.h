@@ -12,6 +12,8 @@ constexpr int PRINT_TIMEOUT_POLLS = 2000;
 // index 0..3: the port number minus one; 3 is the system's print service. The platform's
 // printer line carries the characters, so no port address is kept.
 void select_printer_port(int index);
+// The choice as at start-up, before the command line is read.
+void printer_reset();
 int print_char(int c);                                    // 0 sent, -1 not sent
 int print_text(const char* text);                         // 1 all sent, 0 at the first failure
 int print_centred_line(const char* text, int line_ends);  // 1 or 0

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "experiments/popout/popout.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
@@ -11,6 +12,7 @@
 #include "shell/title.h"
 #include "ui/book.h"
 #include "ui/input.h"
+#include "ui/reset.h"
 #include "ui/timing.h"
 
 int parse_printer_port(int argc, char** argv, const char** error) {
@@ -42,6 +44,15 @@ const char* graphics_failure_message(int result) {
         default:
             return "Cannot open the graphics screen\n\r";
     }
+}
+
+void program_reset() {
+    platform_reset();
+    graphics_reset();
+    random_seed(1);
+    ui_reset();
+    printer_reset();
+    popout::reset_popout();
 }
 
 int quorvane_main(int argc, char** argv) {

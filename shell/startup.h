@@ -9,3 +9,8 @@ int quorvane_main(int argc, char** argv);
 int parse_printer_port(int argc, char** argv, const char** error);
 // The console message for a failed initgraph result.
 const char* graphics_failure_message(int result);
+
+// Returns every piece of program state to its start-up value: devices, screen, random
+// generator, toolkit, printer choice and the experiments' tables. Lets one process run the
+// program again and again (the tests do) as if each run were the first.
+void program_reset();

@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
 #include "printer/printer.h"
+#include "shell/startup.h"
 #include "tests/sim_harness.h"
 #include "ui/book.h"
 
@@ -35,7 +36,7 @@ PrintRun run_printing(const std::string& name, const std::string& script, int po
     }
     config.output_dir = run.dir;
     sim_configure(config);
-    platform_reset();
+    program_reset();
     try {
         if (initgraph() != GR_OK) {
             ADD_FAILURE() << "initgraph failed on the sim";

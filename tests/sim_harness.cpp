@@ -12,6 +12,7 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ bool run_in_sim_with(const std::string& script, const SimOptions& options,
     config.display_result = options.display_result;
     config.short_of_memory = options.short_of_memory;
     sim_configure(config);
-    platform_reset();
+    program_reset();
     try {
         if (options.open_graphics && initgraph() != GR_OK) {
             throw std::runtime_error("initgraph failed on the sim");

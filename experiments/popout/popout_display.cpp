@@ -141,6 +141,11 @@ int try_place_line_among_arcs(LineKind kind, int x, int y) {
     return 1;
 }
 
+void clear_item_tables() {
+    for (LineItem& item : line_items) item = LineItem{0, 0, LineKind::Vertical};
+    for (ArcItem& item : arc_items) item = ArcItem{0, 0};
+}
+
 void draw_line_display(int n) {
     for (LineItem& item : line_items) item = LineItem{0, 0, LineKind::Vertical};
     for (int i = 0; i < 3 * n; ++i) {

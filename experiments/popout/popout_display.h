@@ -33,6 +33,8 @@ struct ArcItem {
 constexpr int ITEM_TABLE_SIZE = 31;
 extern LineItem line_items[ITEM_TABLE_SIZE];
 extern ArcItem arc_items[ITEM_TABLE_SIZE];
+// Both tables empty, as at start-up.
+void clear_item_tables();
 
 constexpr int CONDITION_COUNT = 20;
 

@@ -232,4 +232,8 @@ void run_popout_experiment() {
     run_subject_loop(loop);
 }
 
+void reset_popout() {
+    clear_item_tables();
+}
+
 }  // namespace popout
