@@ -233,14 +233,26 @@ bool backend_poll_event(BackendEvent& event) {
     return true;
 }
 
-TimePoint backend_now() { return time_at(world.now_ns); }
+TimePoint backend_now() {
+    return time_at(world.now_ns);
+}
 
-void backend_note_clock_read() { advance_to(world.now_ns + CLOCK_READ_COST_NS); }
+void backend_note_clock_read() {
+    advance_to(world.now_ns + CLOCK_READ_COST_NS);
+}
 
 void backend_sleep_until(TimePoint deadline) {
     int64_t target_ns =
         std::chrono::duration_cast<nanoseconds>(deadline.time_since_epoch()).count();
     advance_to(target_ns);
+}
+
+// Virtual time wakes every sleeper exactly on time: nothing to spin.
+void backend_set_wake_margin(std::chrono::microseconds) {}
+
+TimePoint backend_sleep_plainly_until(TimePoint deadline) {
+    backend_sleep_until(deadline);
+    return backend_now();
 }
 
 int64_t backend_calendar_seconds() {
