@@ -189,8 +189,8 @@ int main() {
         return 1;
     }
     calibrate_timing();
-    std::printf("reads_per_10ms %.1f (calibration; the waits use the steady clock)\n",
-                reads_per_10ms);
+    std::printf("wake margin %.3f ms (calibration: how long before a deadline a wait spins)\n",
+                wake_margin().count() / 1000.0);
     bench_timed_wait();
     bench_await_response();
     bench_tones();

@@ -44,6 +44,7 @@ MouseState mouse;
 ClockBase clock_base;
 DisplayState display;
 int looks_without_wait = 0;
+std::chrono::microseconds current_wake_margin = DEFAULT_WAKE_MARGIN;
 
 void push_key(uint16_t code) {
     // A full buffer drops the key, as a PC keyboard does. The key is gone as surely as a read
@@ -145,6 +146,7 @@ void platform_reset() {
     mouse = MouseState{};
     display = DisplayState{};
     looks_without_wait = 0;
+    set_wake_margin(DEFAULT_WAKE_MARGIN);
 }
 
 bool key_waiting() {
@@ -260,6 +262,19 @@ void wait_until(TimePoint deadline) {
     }
     backend_sleep_until(deadline);
     note_wait();
+}
+
+void set_wake_margin(std::chrono::microseconds margin) {
+    current_wake_margin = margin;
+    backend_set_wake_margin(margin);
+}
+
+std::chrono::microseconds wake_margin() {
+    return current_wake_margin;
+}
+
+TimePoint sleep_until_woken(TimePoint deadline) {
+    return backend_sleep_plainly_until(deadline);
 }
 
 void delay_ms(int duration_ms) {

@@ -42,8 +42,15 @@ struct TimeOfDay {
 TimeOfDay time_of_day();
 TimePoint steady_now();
 void delay_ms(int duration_ms);
-// Sleeps to just before the deadline, then spins; does not read input.
+// Sleeps to the wake margin before the deadline, then spins; does not read input.
 void wait_until(TimePoint deadline);
+// How long before its deadline a wait stops sleeping and spins: at least as late as this machine
+// wakes from a sleep. DEFAULT_WAKE_MARGIN until start-up has measured it.
+void set_wake_margin(std::chrono::microseconds margin);
+std::chrono::microseconds wake_margin();
+// Sleeps to a deadline a few milliseconds away without spinning, pumping events or presenting,
+// and returns when it woke: how late that is shows what the wake margin must cover.
+TimePoint sleep_until_woken(TimePoint deadline);
 int64_t calendar_seconds();
 
 // --- speaker ---

@@ -71,7 +71,7 @@ TEST(Startup, CommandLineIsJudgedOnlyAfterTheCalibration) {
     RunResult run = run_program({"7"});
     EXPECT_EQ(run.status, 1);
     EXPECT_GE(run.ended_ms, 1000);
-    EXPECT_LE(run.ended_ms, 2100);
+    EXPECT_LE(run.ended_ms, 2000);
 }
 
 TEST(Startup, GraphicsFailuresPrintTheirMessageAndEndWithStatusZero) {

@@ -12,9 +12,9 @@
 
 namespace {
 
-// The operating system may wake a sleeper a millisecond or more late; the last stretch of a
-// wait is spun so that the deadline is met.
-constexpr auto SPIN_MARGIN = std::chrono::milliseconds(1);
+// The operating system may wake a sleeper late; the last stretch of a wait, as long as this
+// machine's measured lateness, is spun so that the deadline is met.
+std::chrono::microseconds wake_margin = DEFAULT_WAKE_MARGIN;
 // A pause this short is an idle, polling or animation pause, which needs no precision: it is
 // slept whole, so that loops that pause between looks or steps do not spin.
 constexpr auto PLAIN_SLEEP_LIMIT = std::chrono::milliseconds(4);
@@ -41,7 +41,7 @@ void backend_sleep_until(TimePoint deadline) {
         std::this_thread::sleep_until(deadline);
         return;
     }
-    TimePoint sleep_end = deadline - SPIN_MARGIN;
+    TimePoint sleep_end = deadline - wake_margin;
     while (now < sleep_end) {
         std::this_thread::sleep_until(std::min(sleep_end, now + PUMP_INTERVAL));
         sdl_pump_while_waiting();
@@ -49,6 +49,15 @@ void backend_sleep_until(TimePoint deadline) {
     }
     while (SteadyClock::now() < deadline) {
     }
+}
+
+void backend_set_wake_margin(std::chrono::microseconds margin) {
+    wake_margin = margin;
+}
+
+TimePoint backend_sleep_plainly_until(TimePoint deadline) {
+    std::this_thread::sleep_until(deadline);
+    return SteadyClock::now();
 }
 
 int64_t backend_calendar_seconds() {

@@ -247,6 +247,14 @@ void backend_sleep_until(TimePoint deadline) {
     advance_to(target_ns);
 }
 
+// Virtual time wakes every sleeper exactly on time: nothing to spin.
+void backend_set_wake_margin(std::chrono::microseconds) {}
+
+TimePoint backend_sleep_plainly_until(TimePoint deadline) {
+    backend_sleep_until(deadline);
+    return backend_now();
+}
+
 int64_t backend_calendar_seconds() {
     return engine.config.calendar_seconds + world.now_ns / (1000 * NS_PER_MS);
 }

@@ -366,10 +366,21 @@ TEST_F(BackendWindow, AltEnterTogglesWindowAndIsNotAKey) {
 }
 
 TEST_F(BackendWindow, SleepsReachTheirDeadlineAndKeepKeysTypedMeanwhile) {
-    for (auto duration : {0us, 500us, 1000us, 2500us, 25000us}) {
+    // Whatever the wake margin, even none or one longer than the sleep, no sleep ends early.
+    for (auto margin : {0us, 200us, 2000us, 30000us}) {
+        backend_set_wake_margin(margin);
+        for (auto duration : {0us, 500us, 1000us, 2500us, 6000us, 25000us}) {
+            TimePoint deadline = backend_now() + duration;
+            backend_sleep_until(deadline);
+            EXPECT_GE(backend_now(), deadline) << margin.count() << " " << duration.count();
+        }
+    }
+    backend_set_wake_margin(DEFAULT_WAKE_MARGIN);
+    for (auto duration : {0us, 500us, 2500us}) {
         TimePoint deadline = backend_now() + duration;
-        backend_sleep_until(deadline);
-        EXPECT_GE(backend_now(), deadline) << duration.count();
+        TimePoint woke = backend_sleep_plainly_until(deadline);
+        EXPECT_GE(woke, deadline) << duration.count();
+        EXPECT_LE(woke, backend_now()) << duration.count();
     }
     pid_t typist = fork();
     if (typist == 0) {
