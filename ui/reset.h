@@ -1,4 +1,5 @@
 #pragma once
 
-// The toolkit's state as at start-up: no escape answer pending, no mouse found, no calibration.
+// The toolkit's state as at start-up: no escape answer pending, no mouse found. (The wake
+// margin the calibration sets belongs to the platform and goes back with platform_reset.)
 void ui_reset();
