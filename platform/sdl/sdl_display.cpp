@@ -342,6 +342,10 @@ int backend_open_display(const uint8_t* framebuffer) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     sdl_quit_at_exit();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return GR_NOT_DETECTED;
+    // After the driver has opened its connections, so that ours is the handler in force
+    // whatever the driver set up.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) sdl_end_when_x_display_lost();
     display = Display{};
     display.framebuffer = framebuffer;
     display.upload.assign(static_cast<size_t>(WIDTH) * HEIGHT, argb(BLACK));

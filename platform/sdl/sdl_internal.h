@@ -10,3 +10,6 @@ void sdl_pump_while_waiting();
 
 // SDL is shut down when the process ends, whichever of its parts were started.
 void sdl_quit_at_exit();
+
+// From now on a lost X display ends the program at once with status 0, skipping that shutdown.
+void sdl_end_when_x_display_lost();

@@ -136,6 +136,16 @@ bool window_exists(const std::string& title) {
            attributes.map_state == IsViewable;
 }
 
+bool kill_window_client(const std::string& title) {
+    XConnection display = connect();
+    if (!display) return false;
+    Window window = find_window(display.get(), DefaultRootWindow(display.get()), title);
+    if (window == 0) return false;
+    XKillClient(display.get(), window);
+    XSync(display.get(), False);
+    return true;
+}
+
 RgbImage read_png(const std::string& path) {
     RgbImage image;
     png_image png;

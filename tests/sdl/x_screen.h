@@ -26,6 +26,10 @@ bool request_window_close(const std::string& title);
 // Whether a top-level window with this title is mapped.
 bool window_exists(const std::string& title);
 
+// Closes the server's connection to the client that made the window with this title, as xkill
+// or a window manager's force quit does; true when the window was found.
+bool kill_window_client(const std::string& title);
+
 // An RGB PNG file, or an empty image.
 RgbImage read_png(const std::string& path);
 bool write_png(const std::string& path, const RgbImage& image);
