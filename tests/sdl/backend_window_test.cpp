@@ -159,6 +159,7 @@ class BackendWindow : public ::testing::Test {
         xdotool("mousemove 640 512");
         picture = test_picture();
         ASSERT_EQ(backend_open_display(picture.data()), 0);
+        fail_when_display_lost();
         show(false, 0, 0);
         expected = expected_fullscreen(to_rgb(picture));
         RgbImage screen =

@@ -205,3 +205,7 @@ RgbImage picture_from_fullscreen(const RgbImage& screen) {
     }
     return picture;
 }
+
+void fail_when_display_lost() {
+    XSetIOErrorHandler([](Display*) -> int { _exit(1); });
+}

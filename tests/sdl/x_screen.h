@@ -37,3 +37,7 @@ bool write_png(const std::string& path, const RgbImage& image);
 // The 640 x 480 picture inside a full-screen letterboxed capture, sampled at the top-left
 // screen pixel of each picture pixel.
 RgbImage picture_from_fullscreen(const RgbImage& screen);
+
+// In a test process that opened the backend's display, the test server going away is a failure
+// (status 1), not the program's quiet end on a lost display.
+void fail_when_display_lost();
