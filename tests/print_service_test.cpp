@@ -1,21 +1,14 @@
-// The print-service transport against a private print server that each test starts on
-// loopback in a temporary folder: its own configuration, spool, logs and a capture backend
-// that writes each job to a file. The system's own printing is never addressed.
-#include <arpa/inet.h>
+// The print-service transport against a private print server that each test starts in a
+// temporary folder, reached directly or through a stand-in that holds, drops or trickles one
+// chosen request. The system's own printing is never addressed.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -26,193 +19,21 @@
 #include <vector>
 
 #include "platform/transports/transports.h"
-
-extern char** environ;
+#include "tests/print_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
-const char* const CUPSD_PATHS[] = {"/usr/sbin/cupsd", "/usr/local/sbin/cupsd"};
-const char* const SYSTEM_SERVER_BIN = "/usr/lib/cups";
-const char* const QUEUE = "capture";
-
-// Each job lands in OUT/job-<id>, OUT being the path of the device URI capture:OUT.
-const char* const CAPTURE_BACKEND = R"(#!/bin/sh
-if [ $# -eq 0 ]; then
-    echo 'direct capture "Unknown" "Test capture"'
-    exit 0
-fi
-out="${DEVICE_URI#capture:}/job-$1"
-if [ $# -ge 6 ]; then cat "$6" > "$out"; else cat > "$out"; fi
-)";
+const char* const QUEUE = CAPTURE_QUEUE;
 
 std::string read_text(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-bool write_text(const std::string& path, const std::string& text, mode_t mode) {
-    std::ofstream(path, std::ios::binary) << text;
-    return chmod(path.c_str(), mode) == 0;
-}
-
-int free_loopback_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    close(fd);
-    return port;
-}
-
-pid_t spawn(const std::vector<std::string>& args, bool search_path) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int failed = search_path ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
-                             : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    return failed ? -1 : pid;
-}
-
-// Runs a client tool of the print service to its end; its exit status, -1 when it did not run.
-int run_tool(const std::vector<std::string>& args) {
-    pid_t pid = spawn(args, true);
-    if (pid < 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct PrivateServer {
-    std::string dir;
-    std::string socket;
-    pid_t pid = -1;
-    std::string error;  // why it could not start
-
-    std::string out() const { return dir + "/out"; }
-    std::string log() const { return read_text(dir + "/log/error_log"); }
-};
-
-std::string cupsd_path() {
-    for (const char* path : CUPSD_PATHS) {
-        if (access(path, X_OK) == 0) return path;
-    }
-    return "";
-}
-
-bool write_configuration(PrivateServer& server, int port) {
-    const std::string& d = server.dir;
-    for (const char* sub :
-         {"conf", "state", "spool", "spool/tmp", "cache", "log", "bin", "bin/backend", "out"}) {
-        fs::create_directories(d + "/" + sub);
-    }
-    // The backends run as the print service's own user, which must reach and fill out/.
-    chmod(d.c_str(), 0755);
-    chmod((d + "/out").c_str(), 0777);
-    for (const char* sub : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"}) {
-        std::error_code ignored;
-        fs::create_directory_symlink(std::string(SYSTEM_SERVER_BIN) + "/" + sub, d + "/bin/" + sub,
-                                     ignored);
-    }
-    std::string conf =
-        "LogLevel debug\n"
-        "Listen 127.0.0.1:" +
-        std::to_string(port) + "\nListen " + server.socket +
-        "\n"
-        "Browsing Off\nWebInterface No\nDefaultAuthType None\n"
-        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-        "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
-        "</Policy>\n";
-    std::string files = "ServerRoot " + d + "/conf\nStateDir " + d + "/state\nRequestRoot " + d +
-                        "/spool\nTempDir " + d + "/spool/tmp\nCacheDir " + d +
-                        "/cache\nServerBin " + d +
-                        "/bin\nDataDir /usr/share/cups\nDocumentRoot /usr/share/cups/doc-root\n"
-                        "ErrorLog " +
-                        d + "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " + d +
-                        "/log/page_log\nPrintcap " + d +
-                        "/printcap\nSystemGroup root\n"
-                        "FileDevice No\n";
-    return write_text(d + "/cupsd.conf", conf, 0644) &&
-           write_text(d + "/cups-files.conf", files, 0644) &&
-           write_text(d + "/bin/backend/capture", CAPTURE_BACKEND, 0755);
-}
-
-bool server_answers(const PrivateServer& server) {
-    http_t* http = httpConnect2(server.socket.c_str(), 0, nullptr, AF_UNSPEC,
-                                HTTP_ENCRYPTION_IF_REQUESTED, 1, 200, nullptr);
-    if (!http) return false;
-    httpClose(http);
-    return true;
-}
-
-bool start_server(PrivateServer& server) {
-    std::string cupsd = cupsd_path();
-    if (cupsd.empty()) {
-        server.error = "cupsd not found: install the cups package (tools/deps.sh)";
-        return false;
-    }
-    char pattern[] = "/tmp/quorvane-cups-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        server.error = std::string("no temporary folder: ") + std::strerror(errno);
-        return false;
-    }
-    server.dir = pattern;
-    server.socket = server.dir + "/cups.sock";
-    int port = free_loopback_port();
-    if (port == 0 || !write_configuration(server, port)) {
-        server.error = "could not write the configuration in " + server.dir;
-        return false;
-    }
-    server.pid = spawn(
-        {cupsd, "-f", "-c", server.dir + "/cupsd.conf", "-s", server.dir + "/cups-files.conf"},
-        false);
-    if (server.pid < 0) {
-        server.error = "could not start " + cupsd;
-        return false;
-    }
-    auto give_up = std::chrono::steady_clock::now() + 10s;
-    while (!server_answers(server)) {
-        int status = 0;
-        if (waitpid(server.pid, &status, WNOHANG) == server.pid) {
-            server.pid = -1;
-            server.error = "cupsd exited at start; its log:\n" + server.log();
-            return false;
-        }
-        if (std::chrono::steady_clock::now() > give_up) {
-            server.error = "cupsd did not answer within 10 s; its log:\n" + server.log();
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-void stop_server(PrivateServer& server) {
-    if (server.pid > 0) {
-        kill(server.pid, SIGTERM);
-        auto give_up = std::chrono::steady_clock::now() + 5s;
-        int status = 0;
-        while (waitpid(server.pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > give_up) {
-                kill(server.pid, SIGKILL);
-                waitpid(server.pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        server.pid = -1;
-    }
 }
 
 struct SavedVariable {
@@ -241,6 +62,7 @@ void restore_variable(const SavedVariable& saved) {
 
 struct Job {
     int id;
+    int state;
     std::string format;
     std::string bytes;
 };
@@ -253,6 +75,8 @@ bool send_when_ready(const std::string& bytes) {
     }
     return true;
 }
+
+constexpr uint8_t FORM_FEED_BYTE = 12;
 
 const std::string REPORT = std::string(34, ' ') + "BSRI RESULTS\n\r\n\r" +
                            "         #1   4.50 3.25 4.10 +1.25   F\n\r\n\r" +
@@ -275,9 +99,7 @@ class PrintService : public ::testing::Test {
         unsetenv("PRINTER");
         transport_testing_use_print_server(server.socket.c_str());
         ASSERT_STREQ(cupsServer(), server.socket.c_str());
-        ASSERT_EQ(admin({"lpadmin", "-p", QUEUE, "-v", "capture:" + server.out(), "-E"}), 0)
-            << server.log();
-        ASSERT_EQ(admin({"lpadmin", "-d", QUEUE}), 0);
+        ASSERT_TRUE(add_capture_queue(server)) << server.error;
         transport_select(3);
     }
 
@@ -286,39 +108,40 @@ class PrintService : public ::testing::Test {
         stop_server(server);
         cupsSetServer(nullptr);
         for (const SavedVariable& variable : saved) restore_variable(variable);
-        if (!server.dir.empty() && !HasFailure()) fs::remove_all(server.dir);
+        if (!HasFailure()) remove_server_files(server);
         if (HasFailure() && !server.dir.empty()) {
             std::cerr << "private print server kept in " << server.dir << "\n";
         }
     }
 
-    // A client tool, aimed at the private server by name as well as by the environment.
-    int admin(std::vector<std::string> args) {
-        args.insert(args.begin() + 1, {"-h", server.socket});
-        return run_tool(args);
-    }
+    int admin(const std::vector<std::string>& args) { return run_admin_tool(server, args); }
 
-    // Waits until the queue has no job left to do; the jobs it took, by id.
-    std::vector<Job> finished_jobs() {
-        std::vector<Job> jobs;
-        auto give_up = std::chrono::steady_clock::now() + 10s;
+    // Waits until the queue has no job left to do; the jobs after the first skip ones, by id.
+    std::vector<Job> finished_jobs(size_t skip = 0) {
+        std::vector<ServerJob> listed;
+        auto give_up = Clock::now() + 10s;
         for (;;) {
-            cups_job_t* list = nullptr;
-            int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, QUEUE, 0, CUPS_WHICHJOBS_ALL);
+            listed = server_jobs(server);
             bool active = false;
-            jobs.clear();
-            for (int i = 0; i < count; ++i) {
-                if (list[i].state < IPP_JSTATE_CANCELED) active = true;
-                jobs.push_back({list[i].id, list[i].format ? list[i].format : "", ""});
-            }
-            cupsFreeJobs(count, list);
-            if (!active || std::chrono::steady_clock::now() > give_up) break;
+            for (const ServerJob& job : listed) active |= job.state < IPP_JSTATE_CANCELED;
+            if (!active || Clock::now() > give_up) break;
             std::this_thread::sleep_for(20ms);
         }
-        std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
-        for (Job& job : jobs)
-            job.bytes = read_text(server.out() + "/job-" + std::to_string(job.id));
+        std::vector<Job> jobs;
+        for (size_t i = skip; i < listed.size(); ++i) {
+            const ServerJob& job = listed[i];
+            jobs.push_back({job.id, job.state, job.format,
+                            read_text(server.out() + "/job-" + std::to_string(job.id))});
+        }
         return jobs;
+    }
+
+    // The transport goes through a stand-in from now on.
+    void use_proxy(PrintProxy& proxy, int operation, ProxyAction action) {
+        ASSERT_TRUE(
+            start_proxy(proxy, server.dir + "/proxy.sock", server.socket, operation, action));
+        transport_testing_use_print_server(proxy.socket.c_str());
+        transport_select(3);
     }
 };
 
@@ -404,6 +227,72 @@ TEST_F(PrintService, StoppedServerIsNotReady) {
     EXPECT_FALSE(send_when_ready("\x0c"));
     EXPECT_EQ(transport_status(), PrinterLine::NotReady);
     EXPECT_EQ(transport_status(), PrinterLine::NotReady);
+}
+
+TEST_F(PrintService, DocumentRequestHeldDroppedOrTrickledFailsTheReportAndLeavesNoJobWaiting) {
+    const std::string body = REPORT.substr(0, REPORT.size() - 1);
+    struct Case {
+        const char* what;
+        ProxyAction action;
+        bool document_reaches_server;
+    };
+    const Case cases[] = {
+        {"held", ProxyAction::Hold, false},
+        {"dropped", ProxyAction::Drop, false},
+        {"trickled", ProxyAction::Trickle, true},
+    };
+    size_t jobs_before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintProxy proxy;
+        use_proxy(proxy, IPP_OP_SEND_DOCUMENT, c.action);
+        ASSERT_TRUE(send_when_ready(body));
+        Clock::time_point start = Clock::now();
+        bool sent = transport_send(FORM_FEED_BYTE);
+        Clock::duration took = Clock::now() - start;
+        EXPECT_TRUE(wait_for_chosen_request(proxy, 0ms)) << "the document never came";
+        EXPECT_FALSE(sent) << "counted as printed";
+        // One deadline for the whole answer, not one for each read.
+        EXPECT_LT(took, 4s);
+
+        // The job made for the report was cancelled: nothing is left waiting for its document.
+        std::vector<Job> jobs = finished_jobs(jobs_before);
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_GE(jobs[0].state, IPP_JSTATE_CANCELED);
+        if (!c.document_reaches_server) {
+            EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED);
+            EXPECT_FALSE(fs::exists(server.out() + "/job-" + std::to_string(jobs[0].id)));
+        }
+
+        // The service is usable again at once: the next report goes through whole.
+        EXPECT_TRUE(send_when_ready(REPORT));
+        jobs = finished_jobs(jobs_before + 1);
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED);
+        EXPECT_TRUE(jobs[0].bytes == REPORT) << jobs[0].bytes;
+        jobs_before += 2;
+        stop_proxy(proxy);
+    }
+}
+
+TEST_F(PrintService, EveryRequestEndsAtItsDeadlineEvenWhenItsAnswerTrickles) {
+    // The look-up of the default destination, asked before every report; the job's creation.
+    const int operations[] = {IPP_OP_CUPS_GET_DEFAULT, IPP_OP_CREATE_JOB};
+    for (int operation : operations) {
+        SCOPED_TRACE(ippOpString(static_cast<ipp_op_t>(operation)));
+        PrintProxy proxy;
+        use_proxy(proxy, operation, ProxyAction::Trickle);
+        Clock::time_point start = Clock::now();
+        bool sent = send_when_ready(REPORT);
+        Clock::duration took = Clock::now() - start;
+        EXPECT_TRUE(wait_for_chosen_request(proxy, 0ms)) << "the request never came";
+        EXPECT_FALSE(sent);
+        EXPECT_LT(took, 4s);
+        stop_proxy(proxy);
+        transport_testing_use_print_server(server.socket.c_str());
+        transport_select(3);
+        EXPECT_EQ(transport_status(), PrinterLine::Ready);
+    }
 }
 
 // A server that takes the connection and then never answers.

@@ -270,8 +270,7 @@ void on_window_event(const SDL_WindowEvent& window) {
 void translate(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            backend_close_display();
-            std::exit(0);
+            sdl_end_program();
         case SDL_KEYDOWN:
             on_key_down(event.key);
             break;
@@ -411,10 +410,8 @@ bool backend_mouse_present() {
 void sdl_pump_while_waiting() {
     if (!display.window) return;
     SDL_PumpEvents();
-    // Closing the window ends the program at once, even in the middle of a long wait.
-    SDL_Event quit;
-    if (SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
-        backend_close_display();
-        std::exit(0);
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        translate(event);
     }
 }

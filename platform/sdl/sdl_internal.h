@@ -4,9 +4,13 @@
 // Opens the audio device once; later calls do nothing. Without a device the speaker is silent.
 void sdl_audio_open();
 
-// Gives the window's event queue a turn without taking events out of it; a closed window ends
-// the program here as well.
+// Takes the window's events into the backend's own queue during a wait, so that the picture is
+// redrawn when the desktop asks and the keys typed meanwhile are kept; a closed window ends the
+// program here as well.
 void sdl_pump_while_waiting();
+
+// A closed window ends the program, with status 0.
+[[noreturn]] void sdl_end_program();
 
 // SDL is shut down when the process ends, whichever of its parts were started.
 void sdl_quit_at_exit();

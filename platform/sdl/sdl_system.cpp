@@ -1,9 +1,12 @@
 // Clocks, console and printer for the real program.
 #include <SDL.h>
+#include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include "platform/backend.h"
@@ -21,7 +24,100 @@ constexpr auto PLAIN_SLEEP_LIMIT = std::chrono::milliseconds(4);
 // The window keeps answering the desktop during long waits.
 constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(20);
 
+// Port index of the print service, whose calls can take seconds (its connect and answer
+// time-outs); the printer devices never block.
+constexpr int PRINT_SERVICE_INDEX = 3;
+
+enum class PrinterCall { Status, Send };
+
+// A print-service call runs on this worker while the main thread keeps the window live. The
+// worker and what it shares are never destroyed, as the program may end around a call.
+struct PrinterWorker {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::condition_variable finished;
+    bool call_waiting = false;
+    bool call_done = false;
+    PrinterCall call = PrinterCall::Status;
+    uint8_t byte = 0;
+    PrinterLine line = PrinterLine::NotReady;
+    bool sent = false;
+};
+
+int printer_index = 0;
+// Set on the main thread while it waits for the worker.
+bool printer_call_running = false;
+
+void run_printer_calls(PrinterWorker* worker) {
+    std::unique_lock<std::mutex> lock(worker->mutex);
+    for (;;) {
+        worker->posted.wait(lock, [worker] { return worker->call_waiting; });
+        worker->call_waiting = false;
+        PrinterCall call = worker->call;
+        uint8_t byte = worker->byte;
+        lock.unlock();
+        PrinterLine line = PrinterLine::NotReady;
+        bool sent = false;
+        if (call == PrinterCall::Status) {
+            line = transport_status();
+        } else {
+            sent = transport_send(byte);
+        }
+        lock.lock();
+        worker->line = line;
+        worker->sent = sent;
+        worker->call_done = true;
+        worker->finished.notify_one();
+    }
+}
+
+PrinterWorker& printer_worker() {
+    static PrinterWorker* worker = [] {
+        auto* made = new PrinterWorker;
+        std::thread(run_printer_calls, made).detach();
+        return made;
+    }();
+    return *worker;
+}
+
+struct PrinterAnswer {
+    PrinterLine line;
+    bool sent;
+};
+
+// Hands the call to the worker and pumps the window until it is done; a closed window ends the
+// program in the meantime.
+PrinterAnswer call_printer(PrinterCall call, uint8_t byte) {
+    PrinterWorker& worker = printer_worker();
+    std::unique_lock<std::mutex> lock(worker.mutex);
+    worker.call = call;
+    worker.byte = byte;
+    worker.call_done = false;
+    worker.call_waiting = true;
+    worker.posted.notify_one();
+    printer_call_running = true;
+    TimePoint next_pump = SteadyClock::now() + PUMP_INTERVAL;
+    while (!worker.finished.wait_until(lock, next_pump, [&worker] { return worker.call_done; })) {
+        lock.unlock();
+        sdl_pump_while_waiting();
+        lock.lock();
+        next_pump += PUMP_INTERVAL;
+    }
+    printer_call_running = false;
+    return {worker.line, worker.sent};
+}
+
 }  // namespace
+
+void sdl_end_program() {
+    // The worker may be inside the print service's library: nothing it uses may be torn down
+    // under it, so the process ends without exit handlers, and without the window's teardown
+    // (which waits for the window manager): the display server takes the window away with
+    // the connection.
+    if (printer_call_running) _exit(0);
+    backend_close_display();
+    std::exit(0);
+}
 
 void sdl_quit_at_exit() {
     static bool registered = false;
@@ -77,13 +173,16 @@ void backend_console_write(const char* text) {
 }
 
 void backend_printer_select(int index) {
+    printer_index = index;
     transport_select(index);
 }
 PrinterLine backend_printer_status() {
-    return transport_status();
+    if (printer_index != PRINT_SERVICE_INDEX) return transport_status();
+    return call_printer(PrinterCall::Status, 0).line;
 }
 bool backend_printer_send(uint8_t byte) {
-    return transport_send(byte);
+    if (printer_index != PRINT_SERVICE_INDEX) return transport_send(byte);
+    return call_printer(PrinterCall::Send, byte).sent;
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -6,14 +6,18 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -148,7 +152,10 @@ constexpr auto ABANDONED_AFTER = std::chrono::seconds(2);
 constexpr auto RECHECK_AFTER = std::chrono::seconds(1);
 constexpr size_t MAX_REPORT_BYTES = 1 << 20;
 constexpr int CONNECT_TIMEOUT_MS = 3000;
-constexpr double ANSWER_TIMEOUT_S = 2.0;
+// For each request as a whole: sending it and reading all of its answer.
+constexpr auto ANSWER_TIME = std::chrono::seconds(2);
+// The library's longest wait on the connection before it looks at the deadline again, seconds.
+constexpr double WAIT_STEP_S = 0.1;
 
 struct ServiceLine {
     http_t* http = nullptr;
@@ -156,6 +163,7 @@ struct ServiceLine {
     std::vector<uint8_t> report;
     Clock::time_point last_byte{};
     Clock::time_point last_check{};
+    Clock::time_point request_deadline{};
 };
 
 void disconnect(ServiceLine& line) {
@@ -167,13 +175,56 @@ void drop_report(ServiceLine& line) {
     line.report.clear();
 }
 
+// The library asks this whenever a wait on the connection ran out; 0 gives the request up.
+int before_deadline(http_t*, void* deadline) {
+    return Clock::now() < *static_cast<const Clock::time_point*>(deadline) ? 1 : 0;
+}
+
 bool connect_service(ServiceLine& line) {
     if (line.http) return true;
     line.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                              CONNECT_TIMEOUT_MS, nullptr);
     if (!line.http) return false;
-    httpSetTimeout(line.http, ANSWER_TIMEOUT_S, nullptr, nullptr);
+    httpSetTimeout(line.http, WAIT_STEP_S, before_deadline, &line.request_deadline);
     return true;
+}
+
+struct RequestWatch {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool request_ended = false;
+    bool cut_off = false;
+};
+
+// Runs one request on the line's connection; false when its deadline passed first, and the
+// connection is then closed. The library's own time-out counts only the silence between two
+// reads, so an answer trickled byte by byte would hold it for minutes: a watch shuts the
+// socket at the deadline, which ends any read or write on it. The watch shuts a duplicate
+// descriptor of its own, whose number no other file can have taken meanwhile.
+template <typename Request>
+bool within_deadline(ServiceLine& line, Request request) {
+    line.request_deadline = Clock::now() + ANSWER_TIME;
+    int watched = fcntl(httpGetFd(line.http), F_DUPFD_CLOEXEC, 0);
+    RequestWatch watch;
+    std::thread watcher([&watch, &line, watched] {
+        std::unique_lock<std::mutex> lock(watch.mutex);
+        if (watch.ended.wait_until(lock, line.request_deadline,
+                                   [&watch] { return watch.request_ended; })) {
+            return;
+        }
+        watch.cut_off = true;
+        if (watched >= 0) shutdown(watched, SHUT_RDWR);
+    });
+    request();
+    {
+        std::lock_guard<std::mutex> lock(watch.mutex);
+        watch.request_ended = true;
+    }
+    watch.ended.notify_one();
+    watcher.join();
+    if (watched >= 0) close(watched);
+    if (watch.cut_off) disconnect(line);
+    return !watch.cut_off;
 }
 
 bool option_is(const cups_dest_t* dest, const char* name, const char* value) {
@@ -183,10 +234,13 @@ bool option_is(const cups_dest_t* dest, const char* name, const char* value) {
 
 PrinterLine ask_service(ServiceLine& line) {
     if (!connect_service(line)) return PrinterLine::NotReady;
-    cups_dest_t* dest = cupsGetNamedDest(line.http, nullptr, nullptr);
+    cups_dest_t* dest = nullptr;
+    bool in_time =
+        within_deadline(line, [&] { dest = cupsGetNamedDest(line.http, nullptr, nullptr); });
     line.destination.clear();
-    if (!dest) {
+    if (!dest || !in_time) {
         // No default destination, or no answer; a fresh connection next time.
+        if (dest) cupsFreeDests(1, dest);
         disconnect(line);
         return PrinterLine::NotReady;
     }
@@ -207,9 +261,13 @@ PrinterLine service_status(ServiceLine& line) {
     return answer;
 }
 
+bool successful(ipp_t* response) {
+    return response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+}
+
 // The job is created on our own connection, so a service that stops answering costs no more
-// than its answer time-out (the library's own job creation looks the destination up again on
-// connections of its own, with time-outs of a minute).
+// than the request's deadline (the library's own job creation looks the destination up again
+// on connections of its own, with time-outs of a minute).
 int create_job(ServiceLine& line, const char* name) {
     char uri[HTTP_MAX_URI];
     char resource[HTTP_MAX_URI];
@@ -221,14 +279,49 @@ int create_job(ServiceLine& line, const char* name) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "Quorvane report");
-    ipp_t* response = cupsDoRequest(line.http, request, resource);
+    ipp_t* response = nullptr;
+    bool in_time =
+        within_deadline(line, [&] { response = cupsDoRequest(line.http, request, resource); });
     int job = 0;
-    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+    if (in_time && successful(response)) {
         ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
         if (id) job = ippGetInteger(id, 0);
     }
     ippDelete(response);
     return job;
+}
+
+// The document, and whether the service's answer to it said it was taken. That answer is read
+// here: the library's document end reports the last status it has, which is still the job
+// creation's when no answer came.
+bool send_document(ServiceLine& line, const char* name, int job) {
+    char resource[HTTP_MAX_URI];
+    std::snprintf(resource, sizeof resource, "/printers/%s", name);
+    bool taken = false;
+    bool in_time = within_deadline(line, [&] {
+        if (cupsStartDocument(line.http, name, job, "report", CUPS_FORMAT_TEXT, 1) !=
+            HTTP_STATUS_CONTINUE) {
+            return;
+        }
+        bool written =
+            cupsWriteRequestData(line.http, reinterpret_cast<const char*>(line.report.data()),
+                                 line.report.size()) == HTTP_STATUS_CONTINUE;
+        ipp_t* response = cupsGetResponse(line.http, resource);
+        taken = written && successful(response);
+        ippDelete(response);
+    });
+    return taken && in_time;
+}
+
+// A job whose document was not taken would wait in the queue for one; the old connection is in
+// no known state, so the cancel goes on a fresh one.
+void cancel_job(ServiceLine& line, const char* name, int job) {
+    disconnect(line);
+    if (!connect_service(line)) return;
+    bool cancelled = false;
+    bool in_time = within_deadline(
+        line, [&] { cancelled = cupsCancelJob2(line.http, name, job, 0) == IPP_STATUS_OK; });
+    if (!cancelled || !in_time) disconnect(line);
 }
 
 bool submit_report(ServiceLine& line) {
@@ -239,19 +332,9 @@ bool submit_report(ServiceLine& line) {
         disconnect(line);
         return false;
     }
-    bool sent = cupsStartDocument(line.http, name, job, "report", CUPS_FORMAT_TEXT, 1) ==
-                HTTP_STATUS_CONTINUE;
-    if (sent) {
-        sent = cupsWriteRequestData(line.http, reinterpret_cast<const char*>(line.report.data()),
-                                    line.report.size()) == HTTP_STATUS_CONTINUE;
-        // The document is closed even after a failed write, so the connection stays usable.
-        sent = cupsFinishDocument(line.http, name) == IPP_STATUS_OK && sent;
-    }
-    if (!sent) {
-        cupsCancelJob2(line.http, name, job, 0);
-        disconnect(line);
-    }
-    return sent;
+    if (send_document(line, name, job)) return true;
+    cancel_job(line, name, job);
+    return false;
 }
 
 bool service_send(ServiceLine& line, uint8_t byte) {

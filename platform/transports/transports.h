@@ -7,6 +7,9 @@
 //
 // Print service: the default destination. The bytes of a report are held in memory and go out
 // as one plain-text job when the form feed arrives; a report that fails part-way is dropped.
+// The report is sent only when the service's answer to its document says it was taken. Each
+// request has 3 s to connect and 2 s in all for its answer; a job left without its document
+// is cancelled. A call may therefore take seconds.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +34,6 @@ PrinterLine lp_status_line(int status, bool busy_bit_reliable);
 // Port index 0..2 uses path (a FIFO, a pty, ...) instead of its printer devices; nullptr
 // restores the devices. Takes effect at the next transport_select.
 void transport_testing_use_device_path(int index, const char* path);
-// The print service is reached at server (a socket path or host:port) from now on.
+// The print service is reached at server (a socket path or host:port) from now on, by calls
+// made on this thread (the print service's library keeps the server per thread).
 void transport_testing_use_print_server(const char* server);

@@ -1,0 +1,80 @@
+// A private print server for tests, and a stand-in that sits between it and its clients.
+//
+// The server is the system's cupsd started on loopback in a temporary folder: its own
+// configuration, spool, logs and a capture backend that writes each job to a file. The
+// system's own printing is never addressed.
+//
+// The stand-in listens on a socket of its own and passes every request through to the server,
+// except the first request of one chosen operation, which it holds (reads it, never answers),
+// drops (reads it, then closes the connection) or trickles (passes it on and hands the answer
+// back one byte every 50 ms).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+struct PrivateServer {
+    std::string dir;
+    std::string socket;
+    pid_t pid = -1;
+    std::string error;  // why it could not start
+
+    std::string out() const { return dir + "/out"; }
+    std::string log() const;
+};
+
+// The capture queue that the private server's setup makes its default destination.
+extern const char* const CAPTURE_QUEUE;
+
+// Starts cupsd in a fresh temporary folder and waits until it answers.
+bool start_server(PrivateServer& server);
+// Adds the capture queue, accepting and enabled, as the default destination.
+bool add_capture_queue(PrivateServer& server);
+void stop_server(PrivateServer& server);
+// Removes the server's folder.
+void remove_server_files(PrivateServer& server);
+
+// Runs a client tool of the print service to its end, aimed at the server by name; its exit
+// status, -1 when it did not run.
+int run_admin_tool(const PrivateServer& server, std::vector<std::string> args);
+
+struct ServerJob {
+    int id = 0;
+    int state = 0;  // ipp_jstate_t
+    std::string format;
+};
+
+// The capture queue's jobs of any state, asked of the server directly (never through a
+// stand-in), by id.
+std::vector<ServerJob> server_jobs(const PrivateServer& server);
+
+enum class ProxyAction { Pass, Hold, Drop, Trickle };
+
+struct PrintProxy {
+    std::string socket;  // where clients connect
+    std::string upstream;
+    int chosen_operation = 0;
+    ProxyAction action = ProxyAction::Pass;
+
+    int listener = -1;
+    int stop_event = -1;
+    std::thread acceptor;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::thread> connections;
+    bool chosen_arrived = false;
+    std::chrono::steady_clock::time_point chosen_arrived_at{};
+};
+
+// Listens at socket_path and serves until stop_proxy; operation is an IPP operation id.
+bool start_proxy(PrintProxy& proxy, const std::string& socket_path, const std::string& upstream,
+                 int operation, ProxyAction action);
+// Waits until the chosen request has come in whole; false at the timeout.
+bool wait_for_chosen_request(PrintProxy& proxy, std::chrono::milliseconds timeout);
+void stop_proxy(PrintProxy& proxy);

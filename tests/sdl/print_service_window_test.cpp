@@ -1,0 +1,311 @@
+// The real program printing to a private print service whose stand-in holds the report's
+// document request: the window stays live meanwhile (redrawn, closed at once), and the report
+// ends in "PRINTER NOT READY!".
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros would clash with its names.
+#include <X11/Xlib.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/print_server.h"
+#include "tests/sdl/x_screen.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int W = 640;
+constexpr int H = 480;
+// The left page, where the instructions, the subject menu and the message box stand; the right
+// page shows the moving line of the demonstrations, which depends on when a key came.
+constexpr int LEFT_PAGE_RIGHT = 300;
+// The title's scrolling banner lies below.
+constexpr int COMPARED_BOTTOM = 460;
+constexpr uint32_t COVER_RGB = 0x123456;
+
+// From the title to the subject menu of a Muller-Lyer subject who takes both lines as shown:
+// the key that leaves each screen.
+const char* const KEYS_TO_MENU[] = {"Return", "F1", "Return", "Return", "Return", "Return"};
+constexpr int MENU_STEP = 6;
+constexpr int NOT_READY_STEP = 7;
+
+// The same keys on the headless backend, a shot of each screen; F3 on the menu with the
+// printer gone gives the message.
+const char* const SIM_SCRIPT =
+    "idle\nshot step0\nkey Enter\nidle\nshot step1\nkey F1\nidle\nshot step2\nkey Enter\n"
+    "idle\nshot step3\nkey Enter\nidle\nshot step4\nkey Enter\nidle\nshot step5\nkey Enter\n"
+    "idle\nshot step6\nprinter absent\nkey F3\nidle\nshot step7\n";
+
+std::string make_dir(const std::string& name) {
+    std::string dir = "/tmp/quorvane-print-window-" + std::to_string(getpid()) + "-" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Every step's screen in both orders of the two tasks (the order is random and the real
+// program's seed is the calendar time).
+struct StepShots {
+    std::vector<RgbImage> candidates[NOT_READY_STEP + 1];
+    std::string error;
+};
+
+bool run_sim(const std::string& dir, int seconds) {
+    std::ofstream(dir + "/script.txt") << SIM_SCRIPT;
+    pid_t child = fork();
+    if (child == 0) {
+        std::string time = std::to_string(seconds);
+        std::string script = dir + "/script.txt";
+        execl(QUORVANE_SIM_PATH, QUORVANE_SIM_PATH, "--time", time.c_str(), script.c_str(),
+              dir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int left_page_differences(const RgbImage& picture, const RgbImage& shot) {
+    if (picture.width != W || picture.height != H || shot.width != W || shot.height != H) {
+        return W * H;
+    }
+    int differences = 0;
+    for (int y = 0; y < COMPARED_BOTTOM; ++y) {
+        for (int x = 0; x < LEFT_PAGE_RIGHT; ++x) differences += picture.at(x, y) != shot.at(x, y);
+    }
+    return differences;
+}
+
+const StepShots& step_shots() {
+    static const StepShots shots = [] {
+        StepShots made;
+        std::string first = make_dir("sim-0");
+        if (!run_sim(first, 0)) {
+            made.error = "the headless run failed";
+            return made;
+        }
+        RgbImage first_task = read_png(first + "/step2.png");
+        for (int seconds = 1; seconds < 40; ++seconds) {
+            std::string other = make_dir("sim-" + std::to_string(seconds));
+            if (!run_sim(other, seconds)) break;
+            if (left_page_differences(read_png(other + "/step2.png"), first_task) == 0) {
+                std::filesystem::remove_all(other);
+                continue;
+            }
+            for (int step = 0; step <= NOT_READY_STEP; ++step) {
+                for (const std::string& dir : {first, other}) {
+                    std::string name = dir + "/step" + std::to_string(step) + ".png";
+                    made.candidates[step].push_back(read_png(name));
+                    if (made.candidates[step].back().width != W) made.error = name + " missing";
+                }
+            }
+            std::filesystem::remove_all(other);
+            std::filesystem::remove_all(first);
+            return made;
+        }
+        made.error = "no start time gave the other order of the tasks";
+        return made;
+    }();
+    return shots;
+}
+
+bool shows_step(const RgbImage& picture, int step) {
+    for (const RgbImage& shot : step_shots().candidates[step]) {
+        if (left_page_differences(picture, shot) == 0) return true;
+    }
+    return false;
+}
+
+RgbImage picture_now() {
+    return picture_from_fullscreen(capture_screen());
+}
+
+// Captures until the left page shows the step; false at the timeout.
+bool wait_for_step(int step, std::chrono::milliseconds timeout) {
+    Clock::time_point give_up = Clock::now() + timeout;
+    while (!shows_step(picture_now(), step)) {
+        if (Clock::now() > give_up) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// A plain window over the left half of the screen; taken away, it leaves its colour there
+// until the program draws its own picture again.
+struct Cover {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+bool put_cover(Cover& cover) {
+    cover.display = XOpenDisplay(nullptr);
+    if (!cover.display) return false;
+    Window root = DefaultRootWindow(cover.display);
+    cover.window = XCreateSimpleWindow(cover.display, root, 0, 0, 640, 1024, 0, 0, COVER_RGB);
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(cover.display, cover.window, CWOverrideRedirect, &attributes);
+    XMapRaised(cover.display, cover.window);
+    XSync(cover.display, False);
+    return true;
+}
+
+void take_cover_away(Cover& cover) {
+    if (!cover.display) return;
+    XUnmapWindow(cover.display, cover.window);
+    XDestroyWindow(cover.display, cover.window);
+    XSync(cover.display, False);
+    XCloseDisplay(cover.display);
+    cover.display = nullptr;
+}
+
+// The real program with the print service as its printer (port 4), reaching the private server
+// through the stand-in only.
+struct Program {
+    pid_t pid = -1;
+    std::string dir;
+
+    bool start(const PrivateServer& server, const PrintProxy& proxy) {
+        dir = make_dir("program");
+        // Everything the child needs is made here: after the fork only plain system calls.
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable; ++variable) {
+            std::string text = *variable;
+            std::string name = text.substr(0, text.find('='));
+            if (name == "CUPS_SERVER" || name == "CUPS_SERVERROOT" || name == "LPDEST" ||
+                name == "PRINTER" || name == "SDL_AUDIODRIVER" || name == "SDL_DISKAUDIOFILE") {
+                continue;
+            }
+            variables.push_back(text);
+        }
+        variables.push_back("CUPS_SERVER=" + proxy.socket);
+        variables.push_back("CUPS_SERVERROOT=" + server.dir + "/conf");
+        std::vector<char*> envp;
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::string out = dir + "/stdout.txt";
+        const char* argv[] = {QUORVANE_PROGRAM_PATH, "4", nullptr};
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) dup2(fd, 1);
+            execve(QUORVANE_PROGRAM_PATH, const_cast<char**>(argv), envp.data());
+            _exit(127);
+        }
+        return pid > 0;
+    }
+
+    // The exit status once the program ended, -1 while it runs (or when a signal ended it).
+    int exit_status_by(Clock::time_point give_up, Clock::time_point* ended = nullptr) {
+        for (;;) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                if (ended) *ended = Clock::now();
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (Clock::now() > give_up) return -1;
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    ~Program() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+class PrintServiceWindow : public ::testing::Test {
+  protected:
+    PrivateServer server;
+    PrintProxy proxy;
+    Program program;
+
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tools/with-xvfb";
+        ASSERT_TRUE(step_shots().error.empty()) << step_shots().error;
+        ASSERT_TRUE(xdotool("mousemove 640 512"));
+        ASSERT_TRUE(start_server(server)) << server.error;
+        ASSERT_TRUE(add_capture_queue(server)) << server.error;
+        ASSERT_TRUE(start_proxy(proxy, server.dir + "/proxy.sock", server.socket,
+                                IPP_OP_SEND_DOCUMENT, ProxyAction::Hold));
+        ASSERT_TRUE(program.start(server, proxy));
+        for (int step = 0; step < MENU_STEP; ++step) {
+            ASSERT_TRUE(wait_for_step(step, 20s)) << "step " << step << " never showed";
+            ASSERT_TRUE(xdotool(std::string("key ") + KEYS_TO_MENU[step]));
+        }
+        ASSERT_TRUE(wait_for_step(MENU_STEP, 20s)) << "the subject menu never showed";
+        ASSERT_TRUE(xdotool("key F3"));
+        ASSERT_TRUE(wait_for_chosen_request(proxy, 20s)) << "the report never reached the service";
+    }
+
+    void TearDown() override {
+        stop_proxy(proxy);
+        stop_server(server);
+        if (!HasFailure()) {
+            remove_server_files(server);
+            std::filesystem::remove_all(program.dir);
+        }
+    }
+
+    Clock::time_point held_since() {
+        std::lock_guard<std::mutex> lock(proxy.mutex);
+        return proxy.chosen_arrived_at;
+    }
+};
+
+TEST_F(PrintServiceWindow, ClosingTheWindowWhileTheReportIsHeldEndsTheProgramAtOnce) {
+    Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(request_window_close("Quorvane"));
+    Clock::time_point ended;
+    EXPECT_EQ(program.exit_status_by(asked + 5s, &ended), 0);
+    double exit_ms = std::chrono::duration<double, std::milli>(ended - asked).count();
+    RecordProperty("exit_ms", std::to_string(exit_ms));
+    EXPECT_LT(exit_ms, 200.0) << "the program ended " << exit_ms << " ms after the close";
+    // The display server takes the window away with the program's connection.
+    Clock::time_point give_up = Clock::now() + 1s;
+    while (window_exists("Quorvane") && Clock::now() < give_up) std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(window_exists("Quorvane"));
+}
+
+TEST_F(PrintServiceWindow, WindowIsRedrawnWhileTheReportIsHeldThenTheReportFails) {
+    Cover cover;
+    ASSERT_TRUE(put_cover(cover));
+    RgbImage covered = capture_screen();
+    take_cover_away(cover);
+    ASSERT_EQ(covered.width, 1280);
+    ASSERT_EQ(covered.at(100, 500), COVER_RGB) << "the cover never showed";
+    Clock::time_point uncovered = Clock::now();
+    EXPECT_TRUE(wait_for_step(MENU_STEP, 1000ms)) << "not redrawn while the report was held";
+    EXPECT_LT(uncovered - held_since(), 1500ms) << "the cover came too late to tell";
+
+    // The held document is a report not printed.
+    EXPECT_TRUE(wait_for_step(NOT_READY_STEP, 10s)) << "no PRINTER NOT READY!";
+    double message_ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - held_since()).count();
+    RecordProperty("not_ready_after_ms", std::to_string(message_ms));
+    std::vector<ServerJob> jobs = server_jobs(server);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED);
+
+    // Its OK gives the subject menu back, and the program goes on.
+    ASSERT_TRUE(xdotool("key Return"));
+    EXPECT_TRUE(wait_for_step(MENU_STEP, 5s));
+    EXPECT_EQ(program.exit_status_by(Clock::now()), -1) << "the program ended";
+}
+
+}  // namespace
