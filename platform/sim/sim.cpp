@@ -233,9 +233,13 @@ bool backend_poll_event(BackendEvent& event) {
     return true;
 }
 
-TimePoint backend_now() { return time_at(world.now_ns); }
+TimePoint backend_now() {
+    return time_at(world.now_ns);
+}
 
-void backend_note_clock_read() { advance_to(world.now_ns + CLOCK_READ_COST_NS); }
+void backend_note_clock_read() {
+    advance_to(world.now_ns + CLOCK_READ_COST_NS);
+}
 
 void backend_sleep_until(TimePoint deadline) {
     int64_t target_ns =
