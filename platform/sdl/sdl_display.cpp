@@ -21,6 +21,7 @@
 #include "platform/graphics.h"
 #include "platform/keymap.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_observer.h"
 
 namespace {
 
@@ -385,10 +386,13 @@ TimePoint backend_present(const FrameToShow& frame) {
     if (pixels) convert(pixels);
     if (frame.pointer_visible) draw_pointer(frame.pointer_x, frame.pointer_y);
     upload_and_show();
-    return SteadyClock::now();
+    TimePoint shown = SteadyClock::now();
+    if (sdl_observer.presented) sdl_observer.presented(shown);
+    return shown;
 }
 
 bool backend_poll_event(BackendEvent& event) {
+    if (sdl_observer.poll_event && sdl_observer.poll_event(event)) return true;
     if (display.window && !display.initial_pointer_sent) send_initial_pointer();
     SDL_Event sdl_event;
     while (display.pending.empty() && display.window && SDL_PollEvent(&sdl_event)) {
