@@ -369,6 +369,7 @@ int backend_open_display(const uint8_t* framebuffer) {
 }
 
 void backend_close_display() {
+    sdl_keep_libraries_loaded();
     if (display.texture) SDL_DestroyTexture(display.texture);
     if (display.renderer) SDL_DestroyRenderer(display.renderer);
     if (display.window) {

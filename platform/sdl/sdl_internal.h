@@ -10,3 +10,7 @@ void sdl_pump_while_waiting();
 
 // SDL is shut down when the process ends, whichever of its parts were started.
 void sdl_quit_at_exit();
+
+// Before the display closes: under the leak checker, keeps the libraries loaded so far (the
+// graphics driver among them) loaded until the leak check at exit.
+void sdl_keep_libraries_loaded();
