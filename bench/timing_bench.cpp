@@ -2,8 +2,8 @@
 // reaction-time count of await_response against a response scripted at a known moment, and of
 // the speaker switches against the tones' schedule.
 //
-// The link watches three backend calls (see bench/CMakeLists.txt): the event poll, which hands
-// in the scripted key at its moment; the present, whose return is the display's onset; and the
+// It watches three calls of the SDL backend through its observer: the event poll, which hands in
+// the scripted key at its moment; the present, whose return is the display's onset; and the
 // speaker switch, whose call times are the tones' real starts and stops.
 // Run it without a display: SDL_VIDEODRIVER=dummy, or under tools/with-xvfb.
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/keymap.h"
+#include "platform/sdl/sdl_observer.h"
 #include "ui/input.h"
 #include "ui/timing.h"
 #include "ui/waits.h"
@@ -33,38 +34,24 @@ struct Watch {
 };
 Watch watch;
 
-}  // namespace
-
-extern "C" {
-bool __real__Z18backend_poll_eventR12BackendEvent(BackendEvent& event);
-TimePoint __real__Z15backend_presentRK11FrameToShow(const FrameToShow& frame);
-void __real__Z15backend_speakeri(int tone_hz);
-
-bool __wrap__Z18backend_poll_eventR12BackendEvent(BackendEvent& event) {
-    if (watch.key_pending && SteadyClock::now() >= watch.key_due) {
-        watch.key_pending = false;
-        watch.key_handed_in = SteadyClock::now();
-        event = BackendEvent{};
-        event.kind = BackendEventKind::Key;
-        event.key_code = keymap::LEFT;
-        return true;
-    }
-    return __real__Z18backend_poll_eventR12BackendEvent(event);
+bool hand_in_scripted_key(BackendEvent& event) {
+    if (!watch.key_pending || SteadyClock::now() < watch.key_due) return false;
+    watch.key_pending = false;
+    watch.key_handed_in = SteadyClock::now();
+    event = BackendEvent{};
+    event.kind = BackendEventKind::Key;
+    event.key_code = keymap::LEFT;
+    return true;
 }
 
-TimePoint __wrap__Z15backend_presentRK11FrameToShow(const FrameToShow& frame) {
-    watch.last_present = __real__Z15backend_presentRK11FrameToShow(frame);
-    return watch.last_present;
+void note_present(TimePoint shown) {
+    watch.last_present = shown;
 }
 
-void __wrap__Z15backend_speakeri(int tone_hz) {
+void note_speaker(int tone_hz) {
     watch.speaker_calls.push_back(SteadyClock::now());
     watch.speaker_tones.push_back(tone_hz);
-    __real__Z15backend_speakeri(tone_hz);
 }
-}
-
-namespace {
 
 double ms(SteadyClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -184,6 +171,9 @@ void bench_tones() {
 }  // namespace
 
 int main() {
+    sdl_observer.poll_event = hand_in_scripted_key;
+    sdl_observer.presented = note_present;
+    sdl_observer.speaker = note_speaker;
     if (initgraph() != GR_OK) {
         std::fprintf(stderr, "timing_bench: the graphics screen did not open\n");
         return 1;

@@ -96,16 +96,16 @@ TEST(BitmapFontData, GlyphsComeThroughTheUnicodeTableAsLatin1) {
         EXPECT_LE(row, 5);
     }
     for (int row : glyph_rows_with_ink('.')) EXPECT_GE(row, 4);
-    EXPECT_NE(bitmap_font_8x8['T'][0] | bitmap_font_8x8['T'][1], 0);
+    EXPECT_NE(bitmap_font_8x8[int{'T'}][0] | bitmap_font_8x8[int{'T'}][1], 0);
     // Latin-1 letters have their own glyphs, not those of plain letters or of '?'.
     const unsigned char e_acute = 0xE9, u_umlaut = 0xFC;
     for (int code : {e_acute, u_umlaut}) {
         EXPECT_FALSE(glyph_blank(code));
-        EXPECT_FALSE(
-            std::equal(bitmap_font_8x8[code], bitmap_font_8x8[code] + 8, bitmap_font_8x8['?']));
+        EXPECT_FALSE(std::equal(bitmap_font_8x8[code], bitmap_font_8x8[code] + 8,
+                                bitmap_font_8x8[int{'?'}]));
     }
-    EXPECT_FALSE(
-        std::equal(bitmap_font_8x8[e_acute], bitmap_font_8x8[e_acute] + 8, bitmap_font_8x8['e']));
+    EXPECT_FALSE(std::equal(bitmap_font_8x8[e_acute], bitmap_font_8x8[e_acute] + 8,
+                            bitmap_font_8x8[int{'e'}]));
 }
 
 TEST(StrokeFontData, EveryPrintableCharacterHasAGlyphWithinTheFontBox) {

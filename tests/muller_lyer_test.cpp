@@ -124,7 +124,6 @@ std::vector<PageLine> instructions(bool horizon) {
 }
 
 const char* const DOWN_BUTTON = "585 384";
-const char* const UP_BUTTON = "585 344";
 const char* const OK_BUTTON = "585 424";
 
 std::string report_frame() {

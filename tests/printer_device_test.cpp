@@ -82,11 +82,11 @@ TEST(LpStatus, StatusBitsOfTheLpDriver) {
     };
     // 0x80 not busy, 0x20 paper out, 0x10 on line, 0x08 no error.
     const std::vector<Case> cases = {
-        {0x98, true, PrinterLine::Ready},    {0x18, true, PrinterLine::Busy},
-        {0x18, false, PrinterLine::Ready},   {0xB8, true, PrinterLine::Busy},
-        {0x38, true, PrinterLine::Busy},     {0x88, true, PrinterLine::Busy},
-        {0x90, true, PrinterLine::Busy},     {0x08, false, PrinterLine::Busy},
-        {0xDF, true, PrinterLine::Ready},    {0x00, true, PrinterLine::Busy},
+        {0x98, true, PrinterLine::Ready},  {0x18, true, PrinterLine::Busy},
+        {0x18, false, PrinterLine::Ready}, {0xB8, true, PrinterLine::Busy},
+        {0x38, true, PrinterLine::Busy},   {0x88, true, PrinterLine::Busy},
+        {0x90, true, PrinterLine::Busy},   {0x08, false, PrinterLine::Busy},
+        {0xDF, true, PrinterLine::Ready},  {0x00, true, PrinterLine::Busy},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lp_status_line(c.status, c.busy_bit_reliable), c.line)

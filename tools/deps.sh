@@ -1,12 +1,21 @@
-# Installs the Debian packages the build and the tests need; sourced by ./run and ./test.
-# As root it runs apt-get; otherwise it prints the one command that would.
-QUORVANE_PACKAGES="cmake g++ make pkg-config libsdl2-dev libcups2-dev libpng-dev libgtest-dev \
-hershey-fonts-data console-setup-linux xvfb xdotool cups cups-client libx11-dev"
+# The Debian packages that building, testing and CI need; sourced by ./run, ./test and .ci/run.
+# As root quorvane_install_packages runs apt-get; otherwise it prints the one command that would.
 
+# Building and running quorvane and quorvane-sim.
+# (libX11 directly: the window's lost-display handler.)
+QUORVANE_RUN_PACKAGES="cmake g++ make pkg-config libsdl2-dev libcups2-dev libpng-dev libx11-dev \
+hershey-fonts-data console-setup-linux"
+# The tests: GoogleTest, a private X server and its key typist, a private print service, and
+# the format check.
+QUORVANE_TEST_PACKAGES="libgtest-dev xvfb xdotool cups cups-client clang-format"
+# The second compiler of CI, with its sanitizer runtimes (only recommended by clang).
+QUORVANE_CI_PACKAGES="clang libclang-rt-14-dev"
+
+# quorvane_install_packages PACKAGE...: installs those of the packages that are missing.
 quorvane_install_packages() {
     local missing=()
     local package
-    for package in $QUORVANE_PACKAGES; do
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$package")
     done

@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_observer.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ void sdl_audio_open() {
 }
 
 void backend_speaker(int tone_hz) {
+    if (sdl_observer.speaker) sdl_observer.speaker(tone_hz);
     sdl_audio_open();
     if (speaker.device == 0) return;
     Switch s{now_ns(), tone_hz > 0 ? tone_hz : 0};

@@ -21,6 +21,7 @@
 #include "platform/graphics.h"
 #include "platform/keymap.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_observer.h"
 
 namespace {
 
@@ -371,6 +372,7 @@ int backend_open_display(const uint8_t* framebuffer) {
 }
 
 void backend_close_display() {
+    sdl_keep_libraries_loaded();
     if (display.texture) SDL_DestroyTexture(display.texture);
     if (display.renderer) SDL_DestroyRenderer(display.renderer);
     if (display.window) {
@@ -388,10 +390,13 @@ TimePoint backend_present(const FrameToShow& frame) {
     if (pixels) convert(pixels);
     if (frame.pointer_visible) draw_pointer(frame.pointer_x, frame.pointer_y);
     upload_and_show();
-    return SteadyClock::now();
+    TimePoint shown = SteadyClock::now();
+    if (sdl_observer.presented) sdl_observer.presented(shown);
+    return shown;
 }
 
 bool backend_poll_event(BackendEvent& event) {
+    if (sdl_observer.poll_event && sdl_observer.poll_event(event)) return true;
     if (display.window && !display.initial_pointer_sent) send_initial_pointer();
     SDL_Event sdl_event;
     while (display.pending.empty() && display.window && SDL_PollEvent(&sdl_event)) {

@@ -17,3 +17,7 @@ void sdl_quit_at_exit();
 
 // From now on a lost X display ends the program at once with status 0, skipping that shutdown.
 void sdl_end_when_x_display_lost();
+
+// Before the display closes: under the leak checker, keeps the libraries loaded so far (the
+// graphics driver among them) loaded until the leak check at exit.
+void sdl_keep_libraries_loaded();

@@ -184,12 +184,3 @@ bool backend_printer_send(uint8_t byte) {
     if (printer_index != PRINT_SERVICE_INDEX) return transport_send(byte);
     return call_printer(PrinterCall::Send, byte).sent;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// The system's graphics and message-bus libraries keep memory to the end, some of it in modules
-// unloaded before the leak check, which no suppression can name; the leak check of our own code
-// runs on the headless backend.
-extern "C" const char* __lsan_default_options() {
-    return "detect_leaks=0";
-}
-#endif

@@ -36,17 +36,21 @@ struct AudioFileRemover {
 } audio_file_remover;
 
 // Started again with QUORVANE_LONG_WAIT set, this program only opens the display and waits
-// 20 s in one wait, then ends with status 3.
-const bool long_wait_child = [] {
-    if (!std::getenv("QUORVANE_LONG_WAIT")) return false;
-    static std::vector<uint8_t> pixels(640 * 480, 2);
-    if (backend_open_display(pixels.data()) != 0) _exit(4);
-    FrameToShow frame;
-    frame.pixels = pixels.data();
-    backend_present(frame);
-    backend_sleep_until(backend_now() + std::chrono::seconds(20));
-    _exit(3);
-}();
+// 20 s in one wait, then ends with status 3. It does so once the tests begin, not while the
+// program's globals are made: the backend's own may not be made yet.
+struct LongWaitChild : testing::Environment {
+    void SetUp() override {
+        if (!std::getenv("QUORVANE_LONG_WAIT")) return;
+        static std::vector<uint8_t> pixels(640 * 480, 2);
+        if (backend_open_display(pixels.data()) != 0) _exit(4);
+        FrameToShow frame;
+        frame.pixels = pixels.data();
+        backend_present(frame);
+        backend_sleep_until(backend_now() + std::chrono::seconds(20));
+        _exit(3);
+    }
+};
+testing::Environment* const long_wait_child = testing::AddGlobalTestEnvironment(new LongWaitChild);
 
 // The standard 16-colour palette, written out independently of the backend.
 constexpr uint32_t STANDARD_RGB[16] = {
