@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "platform/transports/transports.h"
+#include "tests/support/files.h"
+#include "tests/support/printer_transport.h"
 
 extern char** environ;
 
@@ -47,13 +49,6 @@ fi
 out="${DEVICE_URI#capture:}/job-$1"
 if [ $# -ge 6 ]; then cat "$6" > "$out"; else cat > "$out"; fi
 )";
-
-std::string read_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 bool write_text(const std::string& path, const std::string& text, mode_t mode) {
     std::ofstream(path, std::ios::binary) << text;
@@ -244,15 +239,6 @@ struct Job {
     std::string format;
     std::string bytes;
 };
-
-// Sends bytes the way the printer driver does: a status check, then the byte.
-bool send_when_ready(const std::string& bytes) {
-    for (char c : bytes) {
-        if (transport_status() != PrinterLine::Ready) return false;
-        if (!transport_send(static_cast<uint8_t>(c))) return false;
-    }
-    return true;
-}
 
 const std::string REPORT = std::string(34, ' ') + "BSRI RESULTS\n\r\n\r" +
                            "         #1   4.50 3.25 4.10 +1.25   F\n\r\n\r" +

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/transports/transports.h"
-#include "tests/sim_harness.h"
+#include "tests/support/files.h"
+#include "tests/support/printer_transport.h"
 
 namespace {
 
@@ -53,15 +54,6 @@ std::string drain(int fd) {
     return bytes;
 }
 
-// Sends bytes the way the printer driver does: a status check, then the byte.
-bool send_when_ready(const std::string& bytes) {
-    for (char c : bytes) {
-        if (transport_status() != PrinterLine::Ready) return false;
-        if (!transport_send(static_cast<uint8_t>(c))) return false;
-    }
-    return true;
-}
-
 class PrinterDevice : public ::testing::Test {
   protected:
     void use_path(const std::string& path) {
@@ -82,11 +74,11 @@ TEST(LpStatus, StatusBitsOfTheLpDriver) {
     };
     // 0x80 not busy, 0x20 paper out, 0x10 on line, 0x08 no error.
     const std::vector<Case> cases = {
-        {0x98, true, PrinterLine::Ready},    {0x18, true, PrinterLine::Busy},
-        {0x18, false, PrinterLine::Ready},   {0xB8, true, PrinterLine::Busy},
-        {0x38, true, PrinterLine::Busy},     {0x88, true, PrinterLine::Busy},
-        {0x90, true, PrinterLine::Busy},     {0x08, false, PrinterLine::Busy},
-        {0xDF, true, PrinterLine::Ready},    {0x00, true, PrinterLine::Busy},
+        {0x98, true, PrinterLine::Ready},  {0x18, true, PrinterLine::Busy},
+        {0x18, false, PrinterLine::Ready}, {0xB8, true, PrinterLine::Busy},
+        {0x38, true, PrinterLine::Busy},   {0x88, true, PrinterLine::Busy},
+        {0x90, true, PrinterLine::Busy},   {0x08, false, PrinterLine::Busy},
+        {0xDF, true, PrinterLine::Ready},  {0x00, true, PrinterLine::Busy},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lp_status_line(c.status, c.busy_bit_reliable), c.line)
