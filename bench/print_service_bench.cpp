@@ -11,7 +11,7 @@
 
 #include "platform/devices.h"
 #include "printer/printer.h"
-#include "tests/print_server.h"
+#include "tests/support/print_server.h"
 
 namespace {
 

@@ -7,26 +7,18 @@
 
 #include "experiments/shared/class_table.h"
 #include "platform/graphics.h"
-#include "tests/sim_harness.h"
+#include "tests/support/sim_harness.h"
 #include "ui/book.h"
 
 namespace {
 
 constexpr int RING_ROWS[] = {70, 100, 130, 350, 380, 410};
 
-void on_sim(const std::function<void()>& body) {
-    ASSERT_TRUE(run_in_sim("", body));
-}
-
-int pixel(const std::vector<uint8_t>& screen, int x, int y) {
-    return screen[y * SCREEN_WIDTH + x];
-}
-
 // Columns [x0, x1] of the whole screen height.
 std::vector<uint8_t> columns(const std::vector<uint8_t>& screen, int x0, int x1) {
     std::vector<uint8_t> part;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        for (int x = x0; x <= x1; ++x) part.push_back(pixel(screen, x, y));
+        for (int x = x0; x <= x1; ++x) part.push_back(static_cast<uint8_t>(at(screen, x, y)));
     }
     return part;
 }
@@ -42,7 +34,7 @@ int leftmost_ink(int y0, int y1) {
 }
 
 TEST(Book, PagesOutlinesAndThickness) {
-    on_sim([] {
+    ASSERT_TRUE(run_in_sim("", [] {
         draw_book();
         auto screen = screen_now();
         struct Expect {
@@ -59,24 +51,24 @@ TEST(Book, PagesOutlinesAndThickness) {
             {620, 200, BLACK},
         };
         for (const Expect& e : cases) {
-            EXPECT_EQ(pixel(screen, e.x, e.y), e.colour) << "at " << e.x << "," << e.y;
+            EXPECT_EQ(at(screen, e.x, e.y), e.colour) << "at " << e.x << "," << e.y;
         }
         EXPECT_EQ(getcolor(), LIGHTGRAY);
         EXPECT_EQ(getfillcolour(), WHITE);
-    });
+    }));
 }
 
 TEST(Book, RingsAndHolesWithTheirCrescent) {
-    on_sim([] {
+    ASSERT_TRUE(run_in_sim("", [] {
         draw_book();
         auto screen = screen_now();
         for (int y : RING_ROWS) {
             // The ring bar, its highlights and the bend at the gutter.
-            EXPECT_EQ(pixel(screen, 300, y), LIGHTGRAY) << y;
-            EXPECT_EQ(pixel(screen, 310, y - 1), WHITE) << y;
-            EXPECT_EQ(pixel(screen, 330, y - 1), WHITE) << y;
-            EXPECT_EQ(pixel(screen, 322, y - 3), DARKGRAY) << y;
-            EXPECT_EQ(pixel(screen, 323, y + 3), DARKGRAY) << y;
+            EXPECT_EQ(at(screen, 300, y), LIGHTGRAY) << y;
+            EXPECT_EQ(at(screen, 310, y - 1), WHITE) << y;
+            EXPECT_EQ(at(screen, 330, y - 1), WHITE) << y;
+            EXPECT_EQ(at(screen, 322, y - 3), DARKGRAY) << y;
+            EXPECT_EQ(at(screen, 323, y + 3), DARKGRAY) << y;
             for (int hole_x : {350, 289}) {
                 // Inside each hole: mostly black, with thin white crescents along the rim from
                 // the top round the left, and nothing white in the lower right.
@@ -86,7 +78,7 @@ TEST(Book, RingsAndHolesWithTheirCrescent) {
                     if (dy >= -3 && dy <= 3) continue;
                     for (int dx = -6; dx <= 6; ++dx) {
                         if (dx * dx + dy * dy > 36) continue;
-                        int colour = pixel(screen, hole_x + dx, y + dy);
+                        int colour = at(screen, hole_x + dx, y + dy);
                         if (colour == BLACK) black++;
                         if (colour == WHITE) {
                             white++;
@@ -97,14 +89,14 @@ TEST(Book, RingsAndHolesWithTheirCrescent) {
                 EXPECT_GT(white, 0) << "crescent at " << hole_x << "," << y;
                 EXPECT_GT(black, 2 * white) << "hole at " << hole_x << "," << y;
                 EXPECT_EQ(white_lower_right, 0) << "hole at " << hole_x << "," << y;
-                EXPECT_EQ(pixel(screen, hole_x + 3, y + 5), BLACK) << hole_x << "," << y;
+                EXPECT_EQ(at(screen, hole_x + 3, y + 5), BLACK) << hole_x << "," << y;
             }
         }
-    });
+    }));
 }
 
 TEST(Book, PageClearsLeaveTheRings) {
-    on_sim([] {
+    ASSERT_TRUE(run_in_sim("", [] {
         draw_book();
         setcolor(BLACK);
         for (int y = 40; y < 440; y += 9) line(30, y, 609, y);
@@ -113,14 +105,14 @@ TEST(Book, PageClearsLeaveTheRings) {
         clear_left_page();
         auto after_left = screen_now();
         EXPECT_EQ(columns(before, 282, 639), columns(after_left, 282, 639));
-        for (int y = 29; y <= 449; y += 7) EXPECT_EQ(pixel(after_left, 281, y), WHITE);
+        for (int y = 29; y <= 449; y += 7) EXPECT_EQ(at(after_left, 281, y), WHITE);
         EXPECT_EQ(getfillcolour(), WHITE);
 
         clear_right_page();
         auto after_right = screen_now();
         EXPECT_EQ(columns(after_left, 0, 357), columns(after_right, 0, 357));
-        for (int y = 29; y <= 449; y += 7) EXPECT_EQ(pixel(after_right, 358, y), WHITE);
-    });
+        for (int y = 29; y <= 449; y += 7) EXPECT_EQ(at(after_right, 358, y), WHITE);
+    }));
 }
 
 TEST(Book, PartialRightClearsStopAtTheirRows) {
@@ -134,7 +126,7 @@ TEST(Book, PartialRightClearsStopAtTheirRows) {
         {clear_right_box, 418, 250, 550, 279},
     };
     for (const Case& c : cases) {
-        on_sim([&] {
+        ASSERT_TRUE(run_in_sim("", [&] {
             setfillstyle(RED);
             bar(0, 0, 639, 479);
             c.clear();
@@ -143,13 +135,13 @@ TEST(Book, PartialRightClearsStopAtTheirRows) {
             EXPECT_EQ(getpixel(c.left - 1, c.top), RED);
             EXPECT_EQ(getpixel(c.right, c.bottom + 1), RED);
             EXPECT_EQ(getpixel(c.right + 1, c.bottom), RED);
-        });
+        }));
     }
 }
 
 // The centring formulas, checked against where the same text lands with outtextxy.
 TEST(Book, CentringFormulasTruncateTowardZero) {
-    on_sim([] {
+    ASSERT_TRUE(run_in_sim("", [] {
         struct Font {
             int font, size;
         } fonts[] = {{DEFAULT_FONT, 1}, {TRIPLEX_FONT, 2}};
@@ -180,11 +172,11 @@ TEST(Book, CentringFormulasTruncateTowardZero) {
                 }
             }
         }
-    });
+    }));
 }
 
 TEST(Book, LeftPageCentringOfOverwideTexts) {
-    on_sim([] {
+    ASSERT_TRUE(run_in_sim("", [] {
         settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
         // 248 - 249 = -1 truncates to 0 and 248 - 250 = -2 halves to -1: find Triplex texts of
         // exactly those widths by growing a text one narrow letter at a time.
@@ -210,11 +202,11 @@ TEST(Book, LeftPageCentringOfOverwideTexts) {
             EXPECT_EQ(screen_now(), expected) << width;
         }
         EXPECT_GT(found, 0) << "no Triplex text of width 249 or 250 could be made";
-    });
+    }));
 }
 
 TEST(Book, FormattedTextMovesDownOneLineAndIsSafeAtAnyLength) {
-    on_sim([] {
+    ASSERT_TRUE(run_in_sim("", [] {
         settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
         setcolor(BLACK);
         int y = 50;
@@ -233,11 +225,11 @@ TEST(Book, FormattedTextMovesDownOneLineAndIsSafeAtAnyLength) {
         y = 0;
         draw_formatted(10, y, "x");
         EXPECT_EQ(y, textheight("H") + 2);
-    });
+    }));
 }
 
 TEST(Book, WrappedTextBreaksAtSpacesWithinTheWidth) {
-    on_sim([] {
+    ASSERT_TRUE(run_in_sim("", [] {
         settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
         setcolor(BLACK);
         setfillstyle(WHITE);
@@ -250,41 +242,63 @@ TEST(Book, WrappedTextBreaksAtSpacesWithinTheWidth) {
         bar(0, 0, 639, 479);
         draw_wrapped(40, 100, short_text);
         EXPECT_EQ(screen_now(), expected);
+    }));
+}
 
-        // Long: every line ends at a word boundary within 230 px, h + 3 apart, h measured once
-        // on the whole text; and the caller's text is unchanged.
+// In the 8 x 8 font a line of 230 pixels holds 28 characters: the lines below are worked out
+// by hand, each ending at the last space that keeps it within 28, and stand 8 + 3 rows apart.
+TEST(Book, WrappedLinesOfTheSmallFontByHand) {
+    struct Case {
+        const char* text;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"Exactly twenty-eight letters", {"Exactly twenty-eight letters"}},
+        {"Twenty-nine characters breaks", {"Twenty-nine characters", "breaks"}},
+        {"Press any key or click mouse when ready to start the experiment.",
+         {"Press any key or click mouse", "when ready to start the", "experiment."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(run_in_sim("", [&] {
+            settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+            setcolor(BLACK);
+            setfillstyle(WHITE);
+            bar(0, 0, 639, 479);
+            for (size_t i = 0; i < c.lines.size(); ++i) {
+                outtextxy(45, 110 + 11 * static_cast<int>(i), c.lines[i]);
+            }
+            auto expected = screen_now();
+            bar(0, 0, 639, 479);
+            std::string text = c.text;
+            draw_wrapped(45, 110, text.data());
+            EXPECT_EQ(screen_now(), expected);
+            EXPECT_EQ(text, c.text) << "the caller's text is left alone";
+        }));
+    }
+}
+
+// A long sentence in the stroked font: its lines (checked by eye against the rule: each ends at
+// a word boundary within 230 px, the lines h + 3 apart) kept as a golden picture.
+TEST(Book, WrappedStrokedTextGolden) {
+    ASSERT_TRUE(run_in_sim("", [] {
+        settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+        setcolor(BLACK);
+        setfillstyle(WHITE);
+        bar(0, 0, 639, 479);
         char text[] = "Sensitive to the needs of others, said the teacher to the whole class";
         const std::string original = text;
-        int h = textheight(text);
-        std::vector<std::string> lines;
-        std::string remaining = text;
-        while (textwidth(remaining.c_str()) > 230) {
-            size_t cut = 0;
-            for (size_t i = 0; i < remaining.size(); ++i) {
-                if (remaining[i] == ' ' && textwidth(remaining.substr(0, i).c_str()) <= 230)
-                    cut = i;
-            }
-            ASSERT_GT(cut, 0u);
-            lines.push_back(remaining.substr(0, cut));
-            remaining = remaining.substr(cut + 1);
-        }
-        lines.push_back(remaining);
-        ASSERT_GE(lines.size(), 2u);
-
-        bar(0, 0, 639, 479);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            outtextxy(40, 100 + static_cast<int>(i) * (h + 3), lines[i].c_str());
-        }
-        expected = screen_now();
-        bar(0, 0, 639, 479);
         draw_wrapped(40, 100, text);
-        EXPECT_EQ(screen_now(), expected);
+        Screen drawn = screen_now();
         EXPECT_EQ(original, text);
-    });
+        EXPECT_TRUE(matches_golden(drawn, "wrapped_text"));
+        // No line reaches past the width, and there is more than one.
+        EXPECT_TRUE(all_colour(drawn, 40 + 230 + 1, 0, 639, 479, WHITE));
+        EXPECT_GT(count_colour(drawn, 40, 100 + 20, 270, 100 + 39, BLACK), 0);
+    }));
 }
 
 TEST(Book, WrappedWordWiderThanTheLineStandsOnItsOwnLine) {
-    on_sim([] {
+    ASSERT_TRUE(run_in_sim("", [] {
         settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
         setcolor(BLACK);
         setfillstyle(WHITE);
@@ -305,39 +319,39 @@ TEST(Book, WrappedWordWiderThanTheLineStandsOnItsOwnLine) {
         bar(0, 0, 639, 479);
         draw_wrapped(40, 100, word.c_str());
         EXPECT_EQ(screen_now(), expected);
-    });
+    }));
 }
 
 TEST(Book, ResultsFrameLooksLikePrinterPaper) {
-    on_sim([] {
+    ASSERT_TRUE(run_in_sim("", [] {
         draw_book();
         draw_results_frame();
         auto screen = screen_now();
         for (int k = 0; k < 16; ++k) {
             int y = 20 + 30 * k;
             for (int x : {20, 619}) {
-                EXPECT_EQ(pixel(screen, x, y), BLACK);
-                EXPECT_EQ(pixel(screen, x + 6, y), BLACK);
-                EXPECT_EQ(pixel(screen, x, y - 6), BLACK);
-                EXPECT_EQ(pixel(screen, x + 9, y), WHITE);
+                EXPECT_EQ(at(screen, x, y), BLACK);
+                EXPECT_EQ(at(screen, x + 6, y), BLACK);
+                EXPECT_EQ(at(screen, x, y - 6), BLACK);
+                EXPECT_EQ(at(screen, x + 9, y), WHITE);
             }
         }
         for (int y = 0; y < SCREEN_HEIGHT; ++y) {
             int expected = y % 4 == 0 && y <= 476 ? BLACK : WHITE;
-            EXPECT_EQ(pixel(screen, 40, y), expected) << y;
-            EXPECT_EQ(pixel(screen, 599, y), expected) << y;
+            EXPECT_EQ(at(screen, 40, y), expected) << y;
+            EXPECT_EQ(at(screen, 599, y), expected) << y;
         }
-        EXPECT_EQ(pixel(screen, 300, 240), WHITE);
-        EXPECT_EQ(pixel(screen, 0, 0), WHITE);
-        EXPECT_EQ(pixel(screen, 639, 479), WHITE);
-    });
+        EXPECT_EQ(at(screen, 300, 240), WHITE);
+        EXPECT_EQ(at(screen, 0, 0), WHITE);
+        EXPECT_EQ(at(screen, 639, 479), WHITE);
+    }));
 }
 
 TEST(Book, OpenBookGolden) {
-    on_sim([] {
+    ASSERT_TRUE(run_in_sim("", [] {
         draw_book();
         EXPECT_TRUE(matches_golden(screen_now(), "open_book"));
-    });
+    }));
 }
 
 }  // namespace

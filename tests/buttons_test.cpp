@@ -9,7 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/keymap.h"
 #include "platform/sim/sim.h"
-#include "tests/sim_harness.h"
+#include "tests/support/sim_harness.h"
 #include "ui/buttons.h"
 #include "ui/input.h"
 
@@ -17,12 +17,6 @@ namespace {
 
 const std::string STAY = "wait 600000\n";
 constexpr int BX = 100, BY = 100;
-
-using Screen = std::vector<uint8_t>;
-
-int at(const Screen& s, int x, int y) {
-    return s[static_cast<size_t>(y) * SCREEN_WIDTH + x];
-}
 
 // A white background so that every pixel of the 31 x 31 square is the button's own.
 // kind: a button face by number, 1..12, or a number outside them.

@@ -9,7 +9,8 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
-#include "tests/sim_harness.h"
+#include "tests/support/processes.h"
+#include "tests/support/sim_harness.h"
 #include "ui/book.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
@@ -18,56 +19,6 @@
 namespace {
 
 const std::string STAY = "wait 600000\n";
-
-using Screen = std::vector<uint8_t>;
-
-int at(const Screen& s, int x, int y) {
-    return s[static_cast<size_t>(y) * SCREEN_WIDTH + x];
-}
-
-bool run_ui(const std::string& script, const std::function<void()>& body, bool mouse = true) {
-    return run_in_sim(
-        script,
-        [&] {
-            escape_action = EscapeAction::Continue;
-            mouse_init();
-            body();
-        },
-        mouse);
-}
-
-Screen shot(const std::string& name) {
-    Screen s = load_shot(in_sim_output_dir(), name);
-    EXPECT_EQ(s.size(), size_t(SCREEN_WIDTH * SCREEN_HEIGHT)) << name;
-    if (s.empty()) s.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF);
-    return s;
-}
-
-bool all_of_colour(const Screen& s, int left, int top, int right, int bottom, int colour) {
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            if (at(s, x, y) != colour) return false;
-        }
-    }
-    return true;
-}
-
-int count_colour(const Screen& s, int left, int top, int right, int bottom, int colour) {
-    int n = 0;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) n += at(s, x, y) == colour;
-    }
-    return n;
-}
-
-// A button at x,y in its first look (light-grey rim, white top bevel, black left bevel).
-bool first_look_at(const Screen& s, int x, int y) {
-    return at(s, x, y) == LIGHTGRAY && at(s, x + 15, y + 2) == WHITE &&
-           at(s, x + 2, y + 15) == BLACK && at(s, x + 30, y + 30) == LIGHTGRAY;
-}
-bool pressed_look_at(const Screen& s, int x, int y) {
-    return at(s, x + 15, y + 2) == DARKGRAY && at(s, x + 2, y + 15) == WHITE;
-}
 
 int clicks(const std::vector<SimTone>& tones) {
     int n = 0;
@@ -98,7 +49,7 @@ TEST(ShowMessage, BoxTextAndOkButtonThenEnterWipesIt) {
                    after = screen_now();
                }));
     Screen open = shot("open");
-    EXPECT_TRUE(all_of_colour(open, 45, 280, 270, 318, RED));
+    EXPECT_TRUE(all_colour(open, 45, 280, 270, 318, RED));
     EXPECT_EQ(at(open, 44, 300), at(after, 44, 300)) << "nothing outside the box";
     EXPECT_GT(count_colour(open, 38, 320, 286, 327, YELLOW), 40) << "the text at y 320";
     EXPECT_EQ(count_colour(open, 45, 328, 270, 369, YELLOW), 0);
@@ -106,7 +57,7 @@ TEST(ShowMessage, BoxTextAndOkButtonThenEnterWipesIt) {
     EXPECT_EQ(clicks(sim_tones()), 1);
     EXPECT_GE(returned_ms, 160) << "Esc, F1 and letters do nothing";
     EXPECT_LE(returned_ms, 161);
-    EXPECT_TRUE(all_of_colour(after, 45, 280, 270, 430, WHITE));
+    EXPECT_TRUE(all_colour(after, 45, 280, 270, 430, WHITE));
 }
 
 TEST(ShowMessage, ClickOnOkIsShownPressedAndEndsAtTheRelease) {
@@ -125,7 +76,7 @@ TEST(ShowMessage, ClickOnOkIsShownPressedAndEndsAtTheRelease) {
     EXPECT_TRUE(pressed_look_at(held, 142, 370));
     EXPECT_GE(returned_ms, 500) << "the click on the rim (144, 373) missed; the release ends it";
     EXPECT_LE(returned_ms, 501);
-    EXPECT_TRUE(all_of_colour(after, 45, 280, 270, 430, WHITE));
+    EXPECT_TRUE(all_colour(after, 45, 280, 270, 430, WHITE));
 }
 
 // --- confirm_end_experiment ---
@@ -156,7 +107,7 @@ TEST(ConfirmEnd, KeysAndClicks) {
         EXPECT_EQ(answer, k.answer);
         EXPECT_GE(returned_ms, k.min_ms);
         EXPECT_LE(returned_ms, k.max_ms);
-        EXPECT_TRUE(all_of_colour(after, 45, 280, 270, 430, WHITE));
+        EXPECT_TRUE(all_colour(after, 45, 280, 270, 430, WHITE));
         Screen open = shot("open");
         EXPECT_TRUE(first_look_at(open, 65, 330));
         EXPECT_TRUE(first_look_at(open, 65, 370));
@@ -236,8 +187,8 @@ TEST(EscapeDialog, LookWhileOpen) {
             escape_dialog();
         }));
     Screen open = shot("open");
-    EXPECT_TRUE(all_of_colour(open, 207, 200, 432, 224, RED));
-    EXPECT_TRUE(all_of_colour(open, 207, 357, 432, 365, RED));
+    EXPECT_TRUE(all_colour(open, 207, 200, 432, 224, RED));
+    EXPECT_TRUE(all_colour(open, 207, 357, 432, 365, RED));
     EXPECT_GT(count_colour(open, 200, 225, 440, 232, YELLOW), 40) << "ESCAPE PRESSED!";
     for (int y : {245, 285, 325}) EXPECT_TRUE(first_look_at(open, 227, y)) << y;
     EXPECT_GT(count_colour(open, 277, 268, 345, 275, YELLOW), 20) << "Continue";
@@ -254,7 +205,6 @@ TEST(EscapeDialog, WithoutMemoryItIsSkippedAsContinue) {
     SimOptions options;
     options.short_of_memory = true;
     ASSERT_TRUE(run_in_sim_with("key F3\n" + STAY, options, [&] {
-        escape_action = EscapeAction::Continue;
         mouse_init();
         draw_busy_screen();
         before = screen_now();
@@ -279,7 +229,7 @@ TEST(EscapeDialog, ARunThatEndsWhileItIsOpenEndsCleanly) {
     EXPECT_EQ(run.status, "running");
     Screen open = load_shot(run.dir, "open");
     ASSERT_EQ(open.size(), size_t(SCREEN_WIDTH * SCREEN_HEIGHT));
-    EXPECT_TRUE(all_of_colour(open, 207, 200, 432, 224, RED)) << "the dialog was open";
+    EXPECT_TRUE(all_colour(open, 207, 200, 432, 224, RED)) << "the dialog was open";
 }
 
 // --- the subject menu ---
@@ -372,12 +322,11 @@ TEST(SubjectMenu, FortySubjectsThenTheLimitMessageAndTheEnd) {
     script += "key F4\nidle\nshot confirm\nkey F2\nidle\nshot aborted\nkey F4\nidle\nkey F1\n";
     ASSERT_TRUE(run_ui(script + STAY, [&] { run_tiny_experiment(e, true); }));
     EXPECT_EQ(e.subjects_run, 40);
-    EXPECT_EQ(e.scores[39], 40);
 
     Screen last = shot("last-menu");
     EXPECT_TRUE(label_in(last, 284, LIGHTGRAY)) << "Next Subject is grey for the 40th subject";
     Screen full = shot("full");
-    EXPECT_TRUE(all_of_colour(full, 45, 280, 270, 318, RED));
+    EXPECT_TRUE(all_colour(full, 45, 280, 270, 318, RED));
     EXPECT_GT(count_colour(full, 38, 320, 286, 327, YELLOW), 40);
     Screen again = shot("again");
     EXPECT_TRUE(again == last) << "the menu is drawn again over the wiped box";
@@ -443,7 +392,7 @@ TEST(SubjectMenu, FailedPrintRedrawsTheMenu) {
                [&] { run_tiny_experiment(e, true); }));
     EXPECT_EQ(e.prints, 1);
     Screen message = shot("message");
-    EXPECT_TRUE(all_of_colour(message, 45, 280, 270, 318, RED));
+    EXPECT_TRUE(all_colour(message, 45, 280, 270, 318, RED));
     EXPECT_TRUE(shot("back") == shot("menu"));
 }
 

@@ -10,11 +10,10 @@
 
 #include "platform/fonts.h"
 #include "platform/graphics.h"
+#include "tests/support/screen.h"
+#include "ui/book.h"
 
 namespace {
-
-using Pixel = std::pair<int, int>;
-using PixelSet = std::set<Pixel>;
 
 class Fonts : public ::testing::Test {
   protected:
@@ -24,16 +23,6 @@ class Fonts : public ::testing::Test {
         closegraph();
     }
 };
-
-PixelSet lit_pixels() {
-    PixelSet found;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            if (getpixel(x, y) != BLACK) found.insert({x, y});
-        }
-    }
-    return found;
-}
 
 PixelSet drawn(int x, int y, const char* text) {
     cleardevice();
@@ -272,25 +261,6 @@ int right_page_x(int width) {
     return 361 + (252 - width) / 2;
 }
 
-// Lines as draw_wrapped breaks them at 230 pixels.
-std::vector<std::string> wrapped_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string rest = text;
-    while (textwidth(rest.c_str()) > 230) {
-        size_t cut = std::string::npos;
-        for (size_t space = rest.find(' '); space != std::string::npos;
-             space = rest.find(' ', space + 1)) {
-            if (textwidth(rest.substr(0, space).c_str()) > 230) break;
-            cut = space;
-        }
-        if (cut == std::string::npos) break;
-        lines.push_back(rest.substr(0, cut));
-        rest = rest.substr(cut + 1);
-    }
-    lines.push_back(rest);
-    return lines;
-}
-
 class StrokedLayouts : public Fonts {
   protected:
     void SetUp() override {
@@ -473,18 +443,38 @@ TEST_F(StrokedLayouts, EveryRatingItemWrapsInsideTheItemArea) {
                                  "Truthful",
                                  "Unpredictable",
                                  "Unsystematic"};
+    // Item area 373,50-603,149, the text from row 90 in lines h + 3 apart: drawn wrapped, the
+    // ink stays inside, and the lines are counted by the rows they ink.
     int height = textheight("Sensitive to the needs of others");
+    auto wrapped_line_count = [&](const char* item) {
+        cleardevice();
+        setcolor(WHITE);
+        draw_wrapped(373, 90, item);
+        PixelSet ink = lit_pixels();
+        Box box = bounds(ink);
+        EXPECT_GE(box.left, 373 - 1) << item;
+        EXPECT_LE(box.right, 603) << item;
+        EXPECT_GE(box.top, 90) << item;
+        int lines = 0;
+        for (const Pixel& p : ink) lines = std::max(lines, (p.second - 90) / (height + 3) + 1);
+        return lines;
+    };
     for (const char* item : items) {
-        std::vector<std::string> lines = wrapped_lines(item);
-        for (const std::string& line : lines) EXPECT_LE(textwidth(line.c_str()), 230) << item;
-        // Item area 373,50-603,149, the text from row 90, lines h + 3 apart.
-        int last_row = 90 + static_cast<int>(lines.size() - 1) * (height + 3) + height - 1;
+        int lines = wrapped_line_count(item);
+        int last_row = 90 + (lines - 1) * (height + 3) + height - 1;
         EXPECT_LE(last_row, 149) << item;
     }
-    EXPECT_EQ(wrapped_lines("Sensitive to the needs of others"),
-              (std::vector<std::string>{"Sensitive to the needs of", "others"}));
-    EXPECT_EQ(wrapped_lines("Does not use harsh language").size(), 2u);
-    EXPECT_EQ(wrapped_lines("Willing to make a stand").size(), 1u);
+    // Known cases: two lines, one line, and where the widest item (286 pixels) is split.
+    EXPECT_EQ(wrapped_line_count("Does not use harsh language"), 2);
+    EXPECT_EQ(wrapped_line_count("Willing to make a stand"), 1);
+    cleardevice();
+    setcolor(WHITE);
+    outtextxy(373, 90, "Sensitive to the needs of");
+    outtextxy(373, 90 + height + 3, "others");
+    PixelSet expected = lit_pixels();
+    cleardevice();
+    draw_wrapped(373, 90, "Sensitive to the needs of others");
+    EXPECT_EQ(lit_pixels(), expected);
 }
 
 TEST_F(StrokedLayouts, TitleScreenTextsFitTheCoverAndTheLeftSide) {

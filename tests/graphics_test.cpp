@@ -10,43 +10,15 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "tests/support/screen.h"
 
 namespace {
-
-using Pixel = std::pair<int, int>;
-using PixelSet = std::set<Pixel>;
 
 class Graphics : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(initgraph(), GR_OK); }
     void TearDown() override { closegraph(); }
 };
-
-// Every pixel of the screen that has the colour.
-PixelSet pixels_of(int colour) {
-    PixelSet found;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            if (getpixel(x, y) == colour) found.insert({x, y});
-        }
-    }
-    return found;
-}
-
-PixelSet lit_pixels() {
-    PixelSet found;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            if (getpixel(x, y) != BLACK) found.insert({x, y});
-        }
-    }
-    return found;
-}
-
-std::vector<uint8_t> screen_copy() {
-    const uint8_t* p = framebuffer_pixels();
-    return std::vector<uint8_t>(p, p + SCREEN_WIDTH * SCREEN_HEIGHT);
-}
 
 PixelSet line_pixels(int x1, int y1, int x2, int y2) {
     cleardevice();
@@ -508,10 +480,10 @@ TEST_F(Graphics, GetimageAndPutimageCopyPixelsExactly) {
     EXPECT_EQ(lit_pixels().size(), 4u + 9u);
     std::vector<uint8_t> whole(imagesize(0, 0, 639, 479));
     getimage(0, 0, 639, 479, whole.data());
-    std::vector<uint8_t> before = screen_copy();
+    std::vector<uint8_t> before = screen_now();
     cleardevice();
     putimage(0, 0, whole.data());
-    EXPECT_EQ(screen_copy(), before);
+    EXPECT_EQ(screen_now(), before);
 }
 
 TEST_F(Graphics, MovetoLinetoKeepTheCurrentPosition) {

@@ -7,7 +7,7 @@
 #include "platform/devices.h"
 #include "platform/keymap.h"
 #include "platform/sim/sim.h"
-#include "tests/sim_harness.h"
+#include "tests/support/sim_harness.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
 #include "ui/waits.h"
@@ -17,26 +17,14 @@ namespace {
 // Keeps the run going after the scripted input, so the body decides when it ends.
 const std::string STAY = "wait 600000\n";
 
-bool run_with_devices(const std::string& script, const std::function<void()>& body,
-                      bool mouse = true) {
-    return run_in_sim(
-        script,
-        [&] {
-            escape_action = EscapeAction::Continue;
-            mouse_init();
-            body();
-        },
-        mouse);
-}
-
 TEST(MouseInit, FindsTheMouseAndStartsHidden) {
-    ASSERT_TRUE(run_with_devices(STAY, [] {
+    ASSERT_TRUE(run_ui(STAY, [] {
         EXPECT_EQ(mouse_button_count, 2);
         EXPECT_FALSE(mouse_driver_pointer_visible());
         mouse_show();
         EXPECT_TRUE(mouse_driver_pointer_visible());
     }));
-    ASSERT_TRUE(run_with_devices(
+    ASSERT_TRUE(run_ui(
         STAY,
         [] {
             EXPECT_EQ(mouse_button_count, 0);
@@ -47,7 +35,7 @@ TEST(MouseInit, FindsTheMouseAndStartsHidden) {
 }
 
 TEST(MouseShowHide, FollowsTheDriversCountingRule) {
-    ASSERT_TRUE(run_with_devices(STAY, [] {
+    ASSERT_TRUE(run_ui(STAY, [] {
         mouse_show();
         mouse_hide();
         mouse_hide();
@@ -66,7 +54,7 @@ TEST(MouseShowHide, FollowsTheDriversCountingRule) {
 }
 
 TEST(PollInput, ReturnsKeyCodesHeldButtonsOrNothing) {
-    ASSERT_TRUE(run_with_devices("press 100 200\nkey F2\nkey a\nwait 50\nrelease\n" + STAY, [] {
+    ASSERT_TRUE(run_ui("press 100 200\nkey F2\nkey a\nwait 50\nrelease\n" + STAY, [] {
         int x = -5, y = -6;
         EXPECT_EQ(poll_input(x, y), 0x3C00) << "F2 is scan 0x3C, no character";
         EXPECT_EQ(x, -5) << "a key leaves x, y alone";
@@ -84,14 +72,14 @@ TEST(PollInput, ReturnsKeyCodesHeldButtonsOrNothing) {
 }
 
 TEST(PollInput, RightButtonAndNoMouse) {
-    ASSERT_TRUE(run_with_devices("press 300 40 right\n" + STAY, [] {
+    ASSERT_TRUE(run_ui("press 300 40 right\n" + STAY, [] {
         int x = 0, y = 0;
         EXPECT_EQ(poll_input(x, y), 1);
         EXPECT_EQ(x, 300);
         EXPECT_TRUE(mouse_button_down());
         EXPECT_EQ(mouse_pressed_at(x, y), 1);
     }));
-    ASSERT_TRUE(run_with_devices(
+    ASSERT_TRUE(run_ui(
         "press 300 40\n" + STAY,
         [] {
             int x = 7, y = 8;
@@ -106,7 +94,7 @@ TEST(PollInput, RightButtonAndNoMouse) {
 }
 
 TEST(ClearMouseClicks, ReportsPressesSinceTheLastLookOnce) {
-    ASSERT_TRUE(run_with_devices(
+    ASSERT_TRUE(run_ui(
         "wait 10\nclick 10 10\nwait 200\nclick 10 10 right\nwait 200\nclick 10 10 both\n" + STAY,
         [] {
             delay_ms(20);  // the reset at start-up clears the counts
@@ -121,13 +109,13 @@ TEST(ClearMouseClicks, ReportsPressesSinceTheLastLookOnce) {
 }
 
 TEST(KeyOrClickPending, WithoutTheReadFlagTheKeyStays) {
-    ASSERT_TRUE(run_with_devices("key a\n" + STAY, [] {
+    ASSERT_TRUE(run_ui("key a\n" + STAY, [] {
         EXPECT_TRUE(key_or_click_pending(false));
         EXPECT_TRUE(key_or_click_pending(false));
         ASSERT_TRUE(key_waiting());
         EXPECT_EQ(read_key(), keymap::for_char('a'));
     }));
-    ASSERT_TRUE(run_with_devices("key Esc\n" + STAY, [] {
+    ASSERT_TRUE(run_ui("key Esc\n" + STAY, [] {
         EXPECT_TRUE(key_or_click_pending(false));
         ASSERT_TRUE(key_waiting()) << "not even Esc is read";
         EXPECT_EQ(read_key(), keymap::ESC);
@@ -136,7 +124,7 @@ TEST(KeyOrClickPending, WithoutTheReadFlagTheKeyStays) {
 }
 
 TEST(KeyOrClickPending, WithTheReadFlagTheKeyIsUsedUp) {
-    ASSERT_TRUE(run_with_devices("key a\n" + STAY, [] {
+    ASSERT_TRUE(run_ui("key a\n" + STAY, [] {
         EXPECT_TRUE(key_or_click_pending(true));
         EXPECT_FALSE(key_waiting());
         EXPECT_FALSE(key_or_click_pending(true));
@@ -144,7 +132,7 @@ TEST(KeyOrClickPending, WithTheReadFlagTheKeyIsUsedUp) {
 }
 
 TEST(KeyOrClickPending, ClicksAreSeenOnce) {
-    ASSERT_TRUE(run_with_devices("wait 10\nclick 50 60\n" + STAY, [] {
+    ASSERT_TRUE(run_ui("wait 10\nclick 50 60\n" + STAY, [] {
         EXPECT_FALSE(key_or_click_pending(true));
         delay_ms(20);
         EXPECT_TRUE(key_or_click_pending(true));
@@ -167,8 +155,8 @@ TEST(KeyOrClickPending, EscOpensTheDialog) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.answer);
         bool pending = !k.pending;
-        ASSERT_TRUE(run_with_devices("key Esc\nidle\n" + std::string(k.answer) + "\n" + STAY,
-                                     [&] { pending = key_or_click_pending(true); }));
+        ASSERT_TRUE(run_ui("key Esc\nidle\n" + std::string(k.answer) + "\n" + STAY,
+                           [&] { pending = key_or_click_pending(true); }));
         EXPECT_EQ(pending, k.pending);
         EXPECT_EQ(escape_action, k.action);
     }
@@ -176,29 +164,27 @@ TEST(KeyOrClickPending, EscOpensTheDialog) {
 
 TEST(WaitKeyOrClick, AHeldButtonIsReleasedFirst) {
     int64_t returned_ms = -1;
-    ASSERT_TRUE(
-        run_with_devices("press 100 100\nwait 500\nrelease\nwait 300\nclick 50 50\n" + STAY, [&] {
-            wait_key_or_click();
-            returned_ms = sim_now_ms();
-            EXPECT_FALSE(mouse_driver_pointer_visible());
-        }));
+    ASSERT_TRUE(run_ui("press 100 100\nwait 500\nrelease\nwait 300\nclick 50 50\n" + STAY, [&] {
+        wait_key_or_click();
+        returned_ms = sim_now_ms();
+        EXPECT_FALSE(mouse_driver_pointer_visible());
+    }));
     EXPECT_GE(returned_ms, 800) << "the click before the wait must not end it";
     EXPECT_LE(returned_ms, 801);
 }
 
 TEST(WaitKeyOrClick, EndsOnAnyKeyOrPressButGoesOnAfterEscContinue) {
     int64_t returned_ms = -1;
-    ASSERT_TRUE(
-        run_with_devices("wait 100\nkey Esc\nidle\nkey F1\nwait 300\nkey Enter\n" + STAY, [&] {
-            wait_key_or_click();
-            returned_ms = sim_now_ms();
-            EXPECT_FALSE(key_waiting()) << "Enter was read";
-        }));
+    ASSERT_TRUE(run_ui("wait 100\nkey Esc\nidle\nkey F1\nwait 300\nkey Enter\n" + STAY, [&] {
+        wait_key_or_click();
+        returned_ms = sim_now_ms();
+        EXPECT_FALSE(key_waiting()) << "Enter was read";
+    }));
     EXPECT_GE(returned_ms, 400);
     EXPECT_LE(returned_ms, 420);
     EXPECT_EQ(escape_action, EscapeAction::Continue);
 
-    ASSERT_TRUE(run_with_devices("wait 100\nkey Esc\nidle\nkey F3\n" + STAY, [&] {
+    ASSERT_TRUE(run_ui("wait 100\nkey Esc\nidle\nkey F3\n" + STAY, [&] {
         wait_key_or_click();
         returned_ms = sim_now_ms();
     }));
@@ -206,7 +192,7 @@ TEST(WaitKeyOrClick, EndsOnAnyKeyOrPressButGoesOnAfterEscContinue) {
     EXPECT_EQ(escape_action, EscapeAction::EndExperiment);
 
     // The press ends the wait at once, before the release.
-    ASSERT_TRUE(run_with_devices("wait 100\npress 5 5\nwait 400\nrelease\n" + STAY, [&] {
+    ASSERT_TRUE(run_ui("wait 100\npress 5 5\nwait 400\nrelease\n" + STAY, [&] {
         wait_key_or_click();
         returned_ms = sim_now_ms();
         EXPECT_TRUE(mouse_button_down());
@@ -241,7 +227,7 @@ TEST(AwaitResponse, AnswersAndReactionTimes) {
         SCOPED_TRACE(k.script);
         int result = -1, ticks = -1;
         int64_t started = 0, elapsed = 0;
-        ASSERT_TRUE(run_with_devices(
+        ASSERT_TRUE(run_ui(
             k.script + STAY,
             [&] {
                 started = sim_now_ms();
@@ -258,7 +244,7 @@ TEST(AwaitResponse, AnswersAndReactionTimes) {
 TEST(AwaitResponse, TimesOutAfter500StepsOfTenMs) {
     int result = -1, ticks = -1;
     int64_t elapsed = 0;
-    ASSERT_TRUE(run_with_devices(STAY, [&] {
+    ASSERT_TRUE(run_ui(STAY, [&] {
         int64_t started = sim_now_ms();
         result = await_response(ticks);
         elapsed = sim_now_ms() - started;
@@ -270,7 +256,7 @@ TEST(AwaitResponse, TimesOutAfter500StepsOfTenMs) {
 
 TEST(AwaitResponse, EscThenContinueKeepsTheCount) {
     int result = -1, ticks = -1;
-    ASSERT_TRUE(run_with_devices(
+    ASSERT_TRUE(run_ui(
         "idle\nwait 305\nkey Esc\nidle\nwait 2000\nkey F1\nidle\nwait 400\nkey Right\n" + STAY,
         [&] { result = await_response(ticks); }));
     EXPECT_EQ(result, 2);
@@ -284,9 +270,9 @@ TEST(AwaitResponse, EscThenRestartOrEndGivesNoAnswer) {
     for (const char* answer : {"key F2", "key F3"}) {
         SCOPED_TRACE(answer);
         int result = -1, ticks = -1;
-        ASSERT_TRUE(run_with_devices("idle\nwait 305\nkey Esc\nidle\n" + std::string(answer) +
-                                         "\nwait 100\nkey Left\n" + STAY,
-                                     [&] { result = await_response(ticks); }));
+        ASSERT_TRUE(run_ui("idle\nwait 305\nkey Esc\nidle\n" + std::string(answer) +
+                               "\nwait 100\nkey Left\n" + STAY,
+                           [&] { result = await_response(ticks); }));
         EXPECT_EQ(result, 0);
         EXPECT_EQ(ticks, 31);
         EXPECT_NE(escape_action, EscapeAction::Continue);
@@ -295,13 +281,12 @@ TEST(AwaitResponse, EscThenRestartOrEndGivesNoAnswer) {
 
 TEST(InputDiscards, EmptyKeyboardBufferAndWaitRelease) {
     int64_t released_ms = -1;
-    ASSERT_TRUE(
-        run_with_devices("key a\nkey b\nkey F1\npress 1 1\nwait 250\nrelease\n" + STAY, [&] {
-            empty_keyboard_buffer();
-            EXPECT_FALSE(key_waiting());
-            wait_mouse_release();
-            released_ms = sim_now_ms();
-        }));
+    ASSERT_TRUE(run_ui("key a\nkey b\nkey F1\npress 1 1\nwait 250\nrelease\n" + STAY, [&] {
+        empty_keyboard_buffer();
+        EXPECT_FALSE(key_waiting());
+        wait_mouse_release();
+        released_ms = sim_now_ms();
+    }));
     EXPECT_GE(released_ms, 250);
     EXPECT_LE(released_ms, 251);
 }

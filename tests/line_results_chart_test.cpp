@@ -4,7 +4,7 @@
 #include "experiments/muller_lyer/muller_lyer_screens.h"
 #include "experiments/poggendorff/poggendorff_screens.h"
 #include "platform/graphics.h"
-#include "tests/sim_harness.h"
+#include "tests/support/sim_harness.h"
 #include "ui/book.h"
 
 namespace {

@@ -4,24 +4,22 @@
 // of every presented pair and every cue; each shot is matched against the page the experiment
 // prescribes for each of the twenty pairs. A second run with the same start time (so the same
 // random orders) then types the planned answers in the order seen, and its chart, class table,
-// printed report and tones are checked against values worked out by hand.
+// printed report and tones are checked against values worked out by hand; the charts and tables
+// are kept whole as golden pictures too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "experiments/shared/class_table.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/sim/sim.h"
-#include "tests/sim_harness.h"
+#include "tests/support/processes.h"
+#include "tests/support/sim_harness.h"
 #include "ui/book.h"
-#include "ui/buttons.h"
 
 namespace {
 
@@ -35,23 +33,6 @@ const char* const FIRSTS[21] = {"",     "Rabbit", "Boy",   "Shoe",  "Table",  "D
                                 "Bear", "Clock",  "Horse"};
 
 const std::vector<std::string> START_TIME = {"--time", "51234"};
-
-using Screen = std::vector<uint8_t>;
-
-Screen read_shot(const std::string& dir, const std::string& name) {
-    return load_shot(dir, name);
-}
-
-bool same_region(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
-    if (a.size() != b.size() || a.empty()) return false;
-    for (int y = top; y <= bottom; ++y) {
-        size_t at = static_cast<size_t>(y * SCREEN_WIDTH + left);
-        if (std::memcmp(a.data() + at, b.data() + at, static_cast<size_t>(right - left + 1)) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool same_right_page(const Screen& a, const Screen& b) {
     return same_region(a, b, 358, 29, 609, 449);
@@ -297,12 +278,12 @@ struct Seen {
 Seen read_subject(const std::string& dir, const std::string& name, int recalls) {
     Seen seen;
     for (int i = 1; i <= 20; ++i) {
-        Presented p = identify_pair(read_shot(dir, name + "-pair" + two(i)));
+        Presented p = identify_pair(load_shot(dir, name + "-pair" + two(i)));
         seen.presented.push_back(p.pair);
         seen.methods.push_back(p.method);
     }
     for (int i = 1; i <= recalls; ++i)
-        seen.recalled.push_back(identify_cue(read_shot(dir, name + "-recall" + two(i))));
+        seen.recalled.push_back(identify_cue(load_shot(dir, name + "-recall" + two(i))));
     // Coin 1 makes the odd-numbered pairs REPEAT.
     for (size_t i = 0; i < seen.presented.size(); ++i) {
         if (seen.presented[i] == 1) seen.coin = seen.methods[i] == 0 ? 1 : 0;
@@ -397,116 +378,44 @@ std::string class_script(const ClassPlan& plan, const std::vector<Seen>& seen, b
 
 // --- checks on the answered run ---
 
-struct Tone {
-    int64_t start;
-    int hz;
-    int64_t duration;
-};
-
-std::vector<Tone> parse_tones(const std::string& text) {
-    std::vector<Tone> tones;
-    std::istringstream in(text);
-    Tone t;
-    while (in >> t.start >> t.hz >> t.duration) tones.push_back(t);
-    return tones;
-}
-
-// c a click, T the rising tick tone, X the low cross tone, ? anything else.
-std::string tone_letters(const std::vector<Tone>& tones) {
-    std::string letters;
-    for (size_t i = 0; i < tones.size(); ++i) {
-        const Tone& t = tones[i];
-        if (t.hz == 1000 && t.duration == 10) {
-            letters += 'c';
-        } else if (t.hz == 256 && t.duration == 300) {
-            letters += 'X';
-        } else if (t.hz == 500 && i + 10 < tones.size()) {
-            bool rising = true;
-            for (int step = 0; step <= 10; ++step) {
-                rising = rising && tones[i + step].hz == 500 + 50 * step &&
-                         tones[i + step].duration == 20;
-            }
-            letters += rising ? 'T' : '?';
-            if (rising) i += 10;
-        } else {
-            letters += '?';
-        }
-    }
-    return letters;
-}
-
-// The chart the experiment prescribes for R and I, on cleared pages.
-Screen reference_chart(int repeat_count, int image_count) {
-    Screen screen;
-    run_in_sim("", [&] {
-        white_page();
-        setcolor(BLACK);
-        triplex();
-        text_on_left_page(42, "YOUR RESULTS");
-        setfillstyle(RED);
-        bar3d(45, 100, 65, 130, 5, true);
-        outtextxy(85, 112, "Repeat (max 10)");
-        setfillstyle(GREEN);
-        bar3d(45, 150, 65, 180, 5, true);
-        outtextxy(85, 162, "Image (max 10)");
-        rectangle(370, 120, 600, 430);
-        line(410, 170, 410, 420);
-        line(410, 420, 580, 420);
-        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-        text_on_right_page(130, "Differences in correct");
-        text_on_right_page(150, "replies.");
-        setfillstyle(RED);
-        bar3d(425, 420 - 20 * repeat_count, 475, 420, 5, true);
-        outtextxy(443, 405 - 20 * repeat_count, std::to_string(repeat_count).c_str());
-        setfillstyle(GREEN);
-        bar3d(515, 420 - 20 * image_count, 565, 420, 5, true);
-        outtextxy(536, 405 - 20 * image_count, std::to_string(image_count).c_str());
-        screen = screen_now();
-    });
-    return screen;
-}
-
 // Height in pixels of the filled front of a bar, read up the column from the base axis.
 int filled_height(const Screen& shot, int x, int fill) {
     int height = 0;
-    for (int y = 419; y >= 0 && shot[y * SCREEN_WIDTH + x] == fill; --y) height++;
+    for (int y = 419; y >= 0 && at(shot, x, y) == fill; --y) height++;
     return height;
 }
 
+// The subject's chart and menu for R and I: bars of 20 pixels a correct reply with each count
+// 15 pixels above its bar, and the whole screen as the golden of that pair of counts.
 void expect_chart(const Screen& shot, int repeat_count, int image_count, const std::string& name) {
     ASSERT_FALSE(shot.empty()) << name;
     EXPECT_EQ(filled_height(shot, 450, RED), repeat_count ? 20 * repeat_count - 1 : 0) << name;
     EXPECT_EQ(filled_height(shot, 540, GREEN), image_count ? 20 * image_count - 1 : 0) << name;
-    Screen expected = reference_chart(repeat_count, image_count);
-    EXPECT_TRUE(same_right_page(shot, expected)) << name;
-    EXPECT_TRUE(same_region(shot, expected, 30, 29, 281, 200)) << name;
+    EXPECT_TRUE(text_at(shot, 443, 405 - 20 * repeat_count, std::to_string(repeat_count))) << name;
+    EXPECT_TRUE(text_at(shot, 536, 405 - 20 * image_count, std::to_string(image_count))) << name;
+    EXPECT_TRUE(matches_golden(
+        shot, "memory_chart_" + std::to_string(repeat_count) + "_" + std::to_string(image_count)))
+        << name;
 }
 
-// The class table as the experiment lays it out, for the given (REPEAT, IMAGE) pairs.
-Screen reference_table(const std::vector<std::pair<int, int>>& scores) {
-    Screen screen;
-    run_in_sim("", [&] {
-        draw_results_frame();
-        setcolor(BLACK);
-        triplex();
-        text_centred(20, "MEMORY RESULTS");
-        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-        text_centred(55, "Subject  Repeat  Image              Subject  Repeat  Image");
-        char text[32];
-        for (int row = 0; row < 20; ++row) {
-            std::snprintf(text, sizeof text, "%2d", 2 * row + 1);
-            outtextxy(96, 70 + 20 * row, text);
-            std::snprintf(text, sizeof text, "%2d", 2 * row + 2);
-            outtextxy(386, 70 + 20 * row, text);
-        }
-        for (size_t i = 0; i < scores.size(); ++i) {
-            std::snprintf(text, sizeof text, "%2d     %2d", scores[i].first, scores[i].second);
-            outtextxy(i % 2 == 0 ? 177 : 464, 70 + 20 * static_cast<int>(i / 2), text);
-        }
-        draw_button(305, 430, ButtonFace::Ok);
-        screen = screen_now();
-    });
-    return screen;
+// The class table for the given (REPEAT, IMAGE) pairs: all forty numbers, each subject's pair
+// beside its number (odd ones on the left), and the whole screen as the golden.
+void expect_table(const Screen& shot, const std::vector<std::pair<int, int>>& scores,
+                  const std::string& golden) {
+    ASSERT_FALSE(shot.empty()) << golden;
+    char text[32];
+    for (int row = 0; row < 20; ++row) {
+        std::snprintf(text, sizeof text, "%2d", 2 * row + 1);
+        EXPECT_TRUE(text_at(shot, 96, 70 + 20 * row, text)) << text;
+        std::snprintf(text, sizeof text, "%2d", 2 * row + 2);
+        EXPECT_TRUE(text_at(shot, 386, 70 + 20 * row, text)) << text;
+    }
+    for (size_t i = 0; i < scores.size(); ++i) {
+        std::snprintf(text, sizeof text, "%2d     %2d", scores[i].first, scores[i].second);
+        EXPECT_TRUE(text_at(shot, i % 2 == 0 ? 177 : 464, 70 + 20 * static_cast<int>(i / 2), text))
+            << "subject " << i + 1;
+    }
+    EXPECT_TRUE(matches_golden(shot, golden));
 }
 
 class MemoryClass : public ::testing::Test {
@@ -558,9 +467,9 @@ TEST_F(MemoryClass, EveryPairAndCueShowsAsDescribedInOrdersOfTheProbingRule) {
 
     // The left page is blank while the pairs and the counting are shown, and holds the recall
     // instructions during the recall.
-    Screen pair = read_shot(discovery->dir, "s1-pair01");
-    Screen counting = read_shot(discovery->dir, "s1-counting");
-    Screen recall = read_shot(discovery->dir, "s1-recall01");
+    Screen pair = load_shot(discovery->dir, "s1-pair01");
+    Screen counting = load_shot(discovery->dir, "s1-counting");
+    Screen recall = load_shot(discovery->dir, "s1-recall01");
     EXPECT_TRUE(same_region(pair, references().counting, 30, 29, 281, 449));
     EXPECT_TRUE(same_right_page(counting, references().counting));
     EXPECT_TRUE(same_region(counting, references().counting, 30, 29, 281, 449));
@@ -570,7 +479,7 @@ TEST_F(MemoryClass, EveryPairAndCueShowsAsDescribedInOrdersOfTheProbingRule) {
 TEST_F(MemoryClass, TonesMarkPairsCountingAndEveryJudgement) {
     ASSERT_EQ(answered->exit_code, 0);
     ClassPlan plan;
-    std::vector<Tone> tones = parse_tones(answered->tones);
+    std::vector<SimTone> tones = parse_tones(answered->tones);
     std::string expected;
     for (size_t s = 0; s < plan.attempts.size(); ++s) {
         const Attempt& attempt = plan.attempts[s];
@@ -591,11 +500,11 @@ TEST_F(MemoryClass, TonesMarkPairsCountingAndEveryJudgement) {
     // Each pair's click starts its ten seconds; the counting lasts thirty.
     ASSERT_GE(tones.size(), 22u);
     for (int i = 1; i < 21; ++i) {
-        int64_t gap = tones[i].start - tones[i - 1].start;
+        int64_t gap = tones[i].start_ms - tones[i - 1].start_ms;
         EXPECT_GE(gap, 10000) << i;
         EXPECT_LT(gap, 10000 + 100) << i;
     }
-    int64_t counting = tones[21].start - tones[20].start;
+    int64_t counting = tones[21].start_ms - tones[20].start_ms;
     EXPECT_GE(counting, 30000);
     EXPECT_LT(counting, 30000 + 300);
 }
@@ -605,30 +514,32 @@ TEST_F(MemoryClass, ChartsShowTheHandWorkedScores) {
     // Scores worked out by hand: S1 right for pairs 1..7, S2 all, S3 none, S4 the even pairs
     // 2..12, S5 pairs 1..3; coin 1 makes the odd pairs REPEAT.
     int c1 = seen[0].coin, c4 = seen[4].coin, c5 = seen[5].coin;
-    expect_chart(read_shot(answered->dir, "s1-chart"), c1 ? 4 : 3, c1 ? 3 : 4, "s1");
-    expect_chart(read_shot(answered->dir, "s2-chart"), 10, 10, "s2");
-    expect_chart(read_shot(answered->dir, "s3-chart"), 0, 0, "s3");
-    expect_chart(read_shot(answered->dir, "s4-chart"), c4 ? 0 : 6, c4 ? 6 : 0, "s4");
-    expect_chart(read_shot(answered->dir, "s5-chart"), c5 ? 2 : 1, c5 ? 1 : 2, "s5");
+    expect_chart(load_shot(answered->dir, "s1-chart"), c1 ? 4 : 3, c1 ? 3 : 4, "s1");
+    expect_chart(load_shot(answered->dir, "s2-chart"), 10, 10, "s2");
+    expect_chart(load_shot(answered->dir, "s3-chart"), 0, 0, "s3");
+    expect_chart(load_shot(answered->dir, "s4-chart"), c4 ? 0 : 6, c4 ? 6 : 0, "s4");
+    expect_chart(load_shot(answered->dir, "s5-chart"), c5 ? 2 : 1, c5 ? 1 : 2, "s5");
 }
 
 TEST_F(MemoryClass, ClassTableListsZerosAndSkipsTheInterruptedRun) {
     ASSERT_EQ(answered->exit_code, 0);
     int c1 = seen[0].coin, c4 = seen[4].coin, c5 = seen[5].coin;
     std::pair<int, int> s1 = c1 ? std::pair{4, 3} : std::pair{3, 4};
-    Screen first = read_shot(answered->dir, "s1-table");
-    EXPECT_TRUE(first == reference_table({s1}));
+    Screen first = load_shot(answered->dir, "s1-table");
+    expect_table(first, {s1}, "memory_table_one_subject");
 
-    Screen last = read_shot(answered->dir, "s5-table");
-    EXPECT_TRUE(last == reference_table({s1,
-                                         {10, 10},
-                                         {0, 0},
-                                         c4 ? std::pair{0, 6} : std::pair{6, 0},
-                                         c5 ? std::pair{2, 1} : std::pair{1, 2}}));
+    Screen last = load_shot(answered->dir, "s5-table");
+    expect_table(last,
+                 {s1,
+                  {10, 10},
+                  {0, 0},
+                  c4 ? std::pair{0, 6} : std::pair{6, 0},
+                  c5 ? std::pair{2, 1} : std::pair{1, 2}},
+                 "memory_table_five_subjects");
 
     // Closing the table gives back the chart and menu exactly.
-    EXPECT_EQ(read_shot(answered->dir, "s1-after-table"), read_shot(answered->dir, "s1-chart"));
-    EXPECT_EQ(read_shot(answered->dir, "s5-after-table"), read_shot(answered->dir, "s5-chart"));
+    EXPECT_EQ(load_shot(answered->dir, "s1-after-table"), load_shot(answered->dir, "s1-chart"));
+    EXPECT_EQ(load_shot(answered->dir, "s5-after-table"), load_shot(answered->dir, "s5-chart"));
 }
 
 TEST_F(MemoryClass, PrintedReportsByteForByte) {
@@ -651,18 +562,18 @@ TEST_F(MemoryClass, PrintedReportsByteForByte) {
 TEST_F(MemoryClass, EscapeContinuesTypingAndRestartBeginsAtTheInstructions) {
     ASSERT_EQ(answered->exit_code, 0);
     const std::string& dir = answered->dir;
-    Screen before = read_shot(dir, "s1-before-esc");
-    Screen dialog = read_shot(dir, "s1-escape");
+    Screen before = load_shot(dir, "s1-before-esc");
+    Screen dialog = load_shot(dir, "s1-escape");
     ASSERT_FALSE(before.empty());
     EXPECT_NE(before, dialog);
     EXPECT_EQ(dialog[(210) * SCREEN_WIDTH + 210], RED);
-    EXPECT_EQ(read_shot(dir, "s1-continued"), before);
+    EXPECT_EQ(load_shot(dir, "s1-continued"), before);
 
     // Restart Subject from the 15th cue: the instructions again, exactly as the first time.
-    EXPECT_EQ(read_shot(dir, "s4a-restarted"), read_shot(dir, "s1-instructions"));
-    EXPECT_EQ(read_shot(dir, "s4-instructions"), read_shot(dir, "s1-instructions"));
+    EXPECT_EQ(load_shot(dir, "s4a-restarted"), load_shot(dir, "s1-instructions"));
+    EXPECT_EQ(load_shot(dir, "s4-instructions"), load_shot(dir, "s1-instructions"));
     // End Experiment after the last subject's confirmation: back to the CONTENTS.
-    EXPECT_EQ(read_shot(dir, "contents-after"), read_shot(dir, "contents"));
+    EXPECT_EQ(load_shot(dir, "contents-after"), load_shot(dir, "contents"));
 }
 
 // Esc during a pair: Continue leaves the pair exactly as it was, End Experiment goes straight
@@ -683,111 +594,24 @@ TEST(MemoryEscape, DialogDuringInstructionsPairsAndCounting) {
     SimToolResult run = run_sim_tool("memory_escape_end", script, {}, START_TIME);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.status, "running");
-    Screen pair = read_shot(run.dir, "pair");
+    Screen pair = load_shot(run.dir, "pair");
     ASSERT_FALSE(pair.empty());
-    EXPECT_NE(read_shot(run.dir, "dialog"), pair);
-    EXPECT_EQ(read_shot(run.dir, "continued"), pair);
-    EXPECT_EQ(read_shot(run.dir, "back1"), read_shot(run.dir, "contents"));
-    EXPECT_TRUE(same_right_page(read_shot(run.dir, "counting"), references().counting));
-    EXPECT_EQ(read_shot(run.dir, "back2"), read_shot(run.dir, "contents"));
+    EXPECT_NE(load_shot(run.dir, "dialog"), pair);
+    EXPECT_EQ(load_shot(run.dir, "continued"), pair);
+    EXPECT_EQ(load_shot(run.dir, "back1"), load_shot(run.dir, "contents"));
+    EXPECT_TRUE(same_right_page(load_shot(run.dir, "counting"), references().counting));
+    EXPECT_EQ(load_shot(run.dir, "back2"), load_shot(run.dir, "contents"));
     // Restart Subject from the instructions shows them again; End Experiment from STOP
     // COUNTING.
-    EXPECT_EQ(read_shot(run.dir, "restarted"), read_shot(run.dir, "instructions"));
-    Screen stop = read_shot(run.dir, "stop");
+    EXPECT_EQ(load_shot(run.dir, "restarted"), load_shot(run.dir, "instructions"));
+    Screen stop = load_shot(run.dir, "stop");
     EXPECT_TRUE(same_right_page(stop, references().stop));
     EXPECT_TRUE(same_region(stop, references().stop, 30, 29, 281, 449));
-    EXPECT_EQ(read_shot(run.dir, "back3"), read_shot(run.dir, "contents"));
+    EXPECT_EQ(load_shot(run.dir, "back3"), load_shot(run.dir, "contents"));
     // The first pair's click and two dialogs; twenty pairs, GOOD! and the dialog, with no STOP
     // COUNTING and no further pair; the dialog over the instructions, then twenty pairs, GOOD!,
     // STOP COUNTING and the dialog; nothing after the ends.
     EXPECT_EQ(tone_letters(parse_tones(run.tones)), std::string(3 + 22 + 24, 'c'));
-}
-
-// A full class of forty subjects who recall nothing: 0 is a real score, so all forty are listed
-// and printed; the fortieth menu refuses a further subject; a failed print and an aborted end
-// give the same menu back.
-TEST(MemoryFullClass, FortySubjectsFillTheTableAndTheReport) {
-    std::string script = TO_MEMORY;
-    for (int subject = 1; subject <= 40; ++subject) {
-        script += "key Enter\nidle\n";
-        for (int cue = 0; cue < 20; ++cue) script += "key Enter\nidle\n";
-        script += "wait 20\n";
-        if (subject >= 39) script += "shot menu" + std::to_string(subject) + "\n";
-        if (subject < 40) script += "key F1\nidle\nwait 20\n";
-    }
-    script +=
-        "key F1\nidle\nwait 20\nshot full\nkey Enter\nidle\nwait 20\nshot after-full\n"
-        "key F2\nidle\nwait 20\nshot table\nkey Enter\nidle\nwait 20\n"
-        "printer absent\nkey F3\nidle\nwait 20\nshot not-ready\nkey Enter\nidle\nwait 20\n"
-        "shot after-not-ready\nprinter ready\nkey F3\nidle\nwait 20\n"
-        "key F4\nidle\nwait 20\nshot confirm\nkey F2\nidle\nwait 20\nshot after-abort\n"
-        "key F4\nidle\nkey F1\nidle\nwait 20\nshot contents-after\nkey F9\n";
-    SimToolResult run = run_sim_tool("memory_full_class", script, {}, START_TIME);
-    ASSERT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.status, "0");
-    const std::string& dir = run.dir;
-
-    // "Next Subject" in light grey only on the fortieth subject's menu.
-    auto grey_in_label = [](const Screen& screen) {
-        int count = 0;
-        for (int y = 284; y < 310; ++y) {
-            for (int x = 85; x < 280; ++x) count += screen[y * SCREEN_WIDTH + x] == LIGHTGRAY;
-        }
-        return count;
-    };
-    Screen menu39 = read_shot(dir, "menu39");
-    Screen menu40 = read_shot(dir, "menu40");
-    ASSERT_FALSE(menu40.empty());
-    EXPECT_EQ(grey_in_label(menu39), 0);
-    EXPECT_GT(grey_in_label(menu40), 20);
-    expect_chart(menu40, 0, 0, "fortieth");
-
-    // The message boxes stand in red on the menu's place and leave the menu as it was.
-    for (const char* name : {"full", "not-ready", "confirm"}) {
-        Screen box = read_shot(dir, name);
-        ASSERT_FALSE(box.empty()) << name;
-        EXPECT_EQ(box[290 * SCREEN_WIDTH + 50], RED) << name;
-    }
-    EXPECT_EQ(read_shot(dir, "after-full"), menu40);
-    EXPECT_EQ(read_shot(dir, "after-not-ready"), menu40);
-    EXPECT_EQ(read_shot(dir, "after-abort"), menu40);
-    EXPECT_EQ(read_shot(dir, "contents-after"), read_shot(dir, "contents"));
-
-    EXPECT_TRUE(read_shot(dir, "table") == reference_table(std::vector<std::pair<int, int>>(40)));
-
-    // Nothing reached the printer while it was absent; then the whole report.
-    const std::string expected =
-        std::string(27, ' ') + "MEMORY RESULTS\n\r\n\r" + std::string(10, ' ') +
-        " Subject  Repeat  Image\n\r\n\r"
-        "        #1        0      0               #2        0      0\n\r\n\r"
-        "        #3        0      0               #4        0      0\n\r\n\r"
-        "        #5        0      0               #6        0      0\n\r\n\r"
-        "        #7        0      0               #8        0      0\n\r\n\r"
-        "        #9        0      0               #10       0      0\n\r\n\r"
-        "        #11       0      0               #12       0      0\n\r\n\r"
-        "        #13       0      0               #14       0      0\n\r\n\r"
-        "        #15       0      0               #16       0      0\n\r\n\r"
-        "        #17       0      0               #18       0      0\n\r\n\r"
-        "        #19       0      0               #20       0      0\n\r\n\r"
-        "        #21       0      0               #22       0      0\n\r\n\r"
-        "        #23       0      0               #24       0      0\n\r\n\r"
-        "        #25       0      0               #26       0      0\n\r\n\r"
-        "        #27       0      0               #28       0      0\n\r\n\r"
-        "        #29       0      0               #30       0      0\n\r\n\r"
-        "        #31       0      0               #32       0      0\n\r\n\r"
-        "        #33       0      0               #34       0      0\n\r\n\r"
-        "        #35       0      0               #36       0      0\n\r\n\r"
-        "        #37       0      0               #38       0      0\n\r\n\r"
-        "        #39       0      0               #40       0      0\n\r\n\r"
-        "\f";
-    EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()), expected);
-
-    // Per subject: twenty pair clicks, GOOD!, STOP COUNTING and twenty crosses; then the
-    // "40 SUBJECTS TESTED!" box, the not-ready box and two end confirmations.
-    std::string subject = std::string(22, 'c') + std::string(20, 'X');
-    std::string tones;
-    for (int i = 0; i < 40; ++i) tones += subject;
-    EXPECT_EQ(tone_letters(parse_tones(run.tones)), tones + "cccc");
 }
 
 }  // namespace

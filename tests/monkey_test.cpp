@@ -2,7 +2,6 @@
 // generator, so that any failure replays from its seed. Each run must end normally within a
 // generous real-time bound (longer means a hang) and with no sanitizer report; a run with a
 // mouse then clicks its way back and must find the CONTENTS intact.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +20,9 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/sim_harness.h"
+#include "tests/support/files.h"
+#include "tests/support/processes.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -260,13 +261,6 @@ struct Outcome {
     std::string script_path;
 };
 
-std::string read_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Like run_sim_tool, but keeps the tool's own output and stops it when it overruns.
 Outcome run_with_bound(const std::string& name, const Run& run) {
     Outcome outcome;
@@ -275,29 +269,10 @@ Outcome run_with_bound(const std::string& name, const Run& run) {
     std::ofstream(outcome.script_path) << run.script;
     std::string output_path = outcome.dir + "/tool-output.txt";
 
-    std::vector<std::string> args = {QUORVANE_SIM_PATH};
-    args.insert(args.end(), run.tool_options.begin(), run.tool_options.end());
-    args.push_back(outcome.script_path);
-    args.push_back(outcome.dir);
-    if (!run.program_args.empty()) {
-        args.push_back("--");
-        args.insert(args.end(), run.program_args.begin(), run.program_args.end());
-    }
     auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        int fd = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-            close(fd);
-        }
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t child = start_process(
+        sim_tool_command(outcome.script_path, outcome.dir, run.program_args, run.tool_options),
+        output_path);
     int wait_status = 0;
     for (;;) {
         pid_t done = waitpid(child, &wait_status, WNOHANG);
@@ -312,9 +287,8 @@ Outcome run_with_bound(const std::string& name, const Run& run) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    outcome.exit_code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    outcome.status = read_text(outcome.dir + "/status.txt");
-    while (!outcome.status.empty() && outcome.status.back() == '\n') outcome.status.pop_back();
+    outcome.exit_code = exit_code_of(wait_status);
+    outcome.status = read_status(outcome.dir);
     outcome.output = read_text(output_path);
     return outcome;
 }
@@ -341,8 +315,7 @@ bool has_sanitizer_report(const std::string& output) {
 // button once pressed and released (a held click on an experiment not there yet) keeps the
 // released look, whose shadow is dark grey where the first look's is black.
 std::string contents_difference(const std::vector<uint8_t>& screen) {
-    static const std::vector<uint8_t> golden =
-        load_shot(std::string(QUORVANE_SOURCE_DIR) + "/tests/golden", "contents");
+    static const Screen golden = load_golden("contents");
     if (golden.empty()) return "no golden CONTENTS";
     if (screen.size() != golden.size()) return "no final shot";
     auto released_shadow = [](int x, int y) {

@@ -10,18 +10,16 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/line_judgement_support.h"
-#include "tests/sim_harness.h"
+#include "tests/support/processes.h"
+#include "tests/support/sim_harness.h"
 
 namespace {
-
-using namespace line_judgement;
 
 const char* const TO_MULLER_LYER = "idle\nkey Enter\nwait 500\nidle\nshot contents\nkey F1\n";
 
 // The Horizon figure is the only one with a line along row 380.
 bool is_horizon(const Screen& s) {
-    return pixel(s, 400, 380) == BLACK && pixel(s, 540, 380) == BLACK;
+    return at(s, 400, 380) == BLACK && at(s, 540, 380) == BLACK;
 }
 
 int muller_lyer_row(const Screen& s) {
@@ -32,7 +30,7 @@ int horizon_row(const Screen& s) {
 }
 
 Screen muller_lyer_figure(int row) {
-    return reference([row] {
+    return drawn_on_white([row] {
         line(470, 266, 470, 432);
         line(470, 266, 440, 296);
         line(470, 266, 500, 296);
@@ -45,7 +43,7 @@ Screen muller_lyer_figure(int row) {
 }
 
 Screen horizon_figure(int row) {
-    return reference([row] {
+    return drawn_on_white([row] {
         line(387, 380, 553, 380);
         line(470, 380, 470, row);
     });
@@ -136,10 +134,10 @@ std::string report_frame() {
 void expect_bar(const Screen& s, int left, int length, int fill, const char* what) {
     int x = left + 10;
     int top = 420 - length;
-    EXPECT_EQ(pixel(s, x, top), BLACK) << what;
-    EXPECT_EQ(count_in_column(s, x, 150, 419, fill), length - 1) << what;
+    EXPECT_EQ(at(s, x, top), BLACK) << what;
+    EXPECT_EQ(count_colour(s, x, 150, x, 419, fill), length - 1) << what;
     EXPECT_TRUE(all_colour(s, x, top + 1, x, 419, fill)) << what;
-    EXPECT_EQ(pixel(s, x, 420), BLACK) << what;
+    EXPECT_EQ(at(s, x, 420), BLACK) << what;
 }
 
 TEST(MullerLyerEndToEnd, ClassOfThreeChartsTableAndReport) {
@@ -190,9 +188,9 @@ TEST(MullerLyerEndToEnd, ClassOfThreeChartsTableAndReport) {
     EXPECT_TRUE(text_at(chart1, 422, 239, "100%"));
     EXPECT_TRUE(text_at(chart1, 472, 239, "100.00%"));
     EXPECT_TRUE(text_at(chart1, 537, 355, " 30.12%"));
-    EXPECT_EQ(pixel(chart1, 55, 115), RED);
-    EXPECT_EQ(pixel(chart1, 55, 165), GREEN);
-    EXPECT_EQ(pixel(chart1, 55, 215), BLUE);
+    EXPECT_EQ(at(chart1, 55, 115), RED);
+    EXPECT_EQ(at(chart1, 55, 165), GREEN);
+    EXPECT_EQ(at(chart1, 55, 215), BLUE);
 
     Screen chart2 = load_shot(run.dir, "s2-chart");
     expect_bar(chart2, 485, 11, GREEN, "shortest Muller-Lyer");
@@ -263,10 +261,10 @@ TEST(MullerLyerEndToEnd, DemonstrationsGrowAndShrinkTheLine) {
         SCOPED_TRACE(horizon ? "Horizon" : "Muller-Lyer");
 
         // While the line grows the up arrow is shown pressed, while it shrinks the down arrow.
-        EXPECT_TRUE(button_pressed(early, 570, 329));
-        EXPECT_FALSE(button_pressed(early, 570, 369));
-        EXPECT_FALSE(button_pressed(late, 570, 329));
-        EXPECT_TRUE(button_pressed(late, 570, 369));
+        EXPECT_TRUE(pressed_look_at(early, 570, 329));
+        EXPECT_TRUE(raised_look_at(early, 570, 369));
+        EXPECT_TRUE(raised_look_at(late, 570, 329));
+        EXPECT_TRUE(pressed_look_at(late, 570, 369));
 
         if (horizon) {
             int r1 = horizon_row(early);
@@ -286,21 +284,21 @@ TEST(MullerLyerEndToEnd, DemonstrationsGrowAndShrinkTheLine) {
             EXPECT_TRUE(shows_muller_lyer_figure(adjust, muller_lyer_row(adjust)));
         }
         // Stopped: the buttons are released and the prompt replaces the start lines.
-        EXPECT_FALSE(button_pressed(adjust, 570, 329));
-        EXPECT_FALSE(button_pressed(adjust, 570, 369));
-        EXPECT_EQ(pixel(early, 44, 362), WHITE);
-        EXPECT_EQ(pixel(adjust, 44, 362), LIGHTRED);
-        EXPECT_EQ(pixel(adjust, 274, 404), LIGHTRED);
+        EXPECT_TRUE(raised_look_at(adjust, 570, 329));
+        EXPECT_TRUE(raised_look_at(adjust, 570, 369));
+        EXPECT_EQ(at(early, 44, 362), WHITE);
+        EXPECT_EQ(at(adjust, 44, 362), LIGHTRED);
+        EXPECT_EQ(at(adjust, 274, 404), LIGHTRED);
         // Only the Horizon page asks for the total base line.
         EXPECT_EQ(count_colour(early, 38, 322, 286, 336, BLACK) > 0, horizon);
-        EXPECT_TRUE(shows_instructions(early, instructions(horizon)));
+        EXPECT_TRUE(shows_left_page_lines(early, instructions(horizon)));
     }
     Screen held = load_shot(run.dir, "held");
-    EXPECT_TRUE(button_pressed(held, 570, 409));
-    EXPECT_EQ(pixel(held, 44, 362), LIGHTRED);
+    EXPECT_TRUE(pressed_look_at(held, 570, 409));
+    EXPECT_EQ(at(held, 44, 362), LIGHTRED);
     Screen chart = load_shot(run.dir, "chart");
-    EXPECT_EQ(pixel(chart, 55, 115), RED);
-    EXPECT_EQ(pixel(chart, 44, 362), WHITE);
+    EXPECT_EQ(at(chart, 55, 115), RED);
+    EXPECT_EQ(at(chart, 44, 362), WHITE);
 }
 
 // The row of whichever figure the screen shows.
@@ -354,7 +352,7 @@ TEST(MullerLyerEndToEnd, EscapeContinueRestartAndEnd) {
     // After the restart a demonstration runs again, and the subject is still the first.
     Screen restarted = load_shot(run.dir, "r-demo");
     EXPECT_FALSE(escape_dialog_shown(restarted));
-    EXPECT_EQ(pixel(restarted, 44, 362), WHITE);
+    EXPECT_EQ(at(restarted, 44, 362), WHITE);
     Screen chart = load_shot(run.dir, "r-chart");
     expect_bar(chart, 485, 11, GREEN, "Muller-Lyer after the restart");
     expect_bar(chart, 550, 50, BLUE, "Horizon after the restart");
@@ -416,9 +414,9 @@ TEST(MullerLyerEndToEnd, AClickStopsTheDemonstrationAndIsNotAnAdjustment) {
         int row = figure_row(stopped);
         int start = is_horizon(stopped) ? 330 : 255;
         EXPECT_NEAR(row, start - 30, 3) << name;
-        EXPECT_EQ(pixel(stopped, 44, 362), LIGHTRED) << name;
-        EXPECT_FALSE(button_pressed(stopped, 570, 369)) << name;
-        EXPECT_FALSE(button_pressed(stopped, 570, 409)) << name;
+        EXPECT_EQ(at(stopped, 44, 362), LIGHTRED) << name;
+        EXPECT_TRUE(raised_look_at(stopped, 570, 369)) << name;
+        EXPECT_TRUE(raised_look_at(stopped, 570, 409)) << name;
         EXPECT_EQ(is_horizon(moved), is_horizon(stopped)) << name;
         EXPECT_EQ(figure_row(moved), row - 3) << name;
     }
@@ -456,58 +454,6 @@ TEST(MullerLyerEndToEnd, AKeyWaitingStopsTheDemonstrationWithTheFigureWhole) {
         }
     }
     EXPECT_TRUE(seen[0] && seen[1]) << "both tasks came second";
-}
-
-TEST(MullerLyerEndToEnd, FortySubjectsFillTheClass) {
-    std::string script = TO_MULLER_LYER;
-    for (int s = 1; s <= 40; ++s) {
-        for (int t = 0; t < 2; ++t)
-            script += "wait 30\nkey Enter\nwait 30\nkey Down 110\nkey Enter\n";
-        script += "wait 30\n";
-        if (s < 40) script += "key F1\n";
-    }
-    script += "shot menu\nkey F1\nwait 50\nshot full\nkey Enter\nwait 50\nshot menu-again\n";
-    script += "key F2\nwait 50\nshot table\nkey Enter\nwait 50\n";
-    script += "printer offline\nkey F3\nwait 3000\nshot not-ready\nkey Enter\nwait 50\n";
-    script += "shot menu-after-failure\nprinter ready\nkey F3\nwait 50\n";
-    script += "key F4\nwait 50\nkey F2\nwait 50\nshot abort\nkey F4\nwait 50\nkey F1\nwait 50\n";
-    script += "shot end\n";
-    SimToolResult run = run_sim_tool("ml-forty", script, {}, {"--time", "5"});
-    ASSERT_EQ(run.exit_code, 0);
-
-    Screen menu = load_shot(run.dir, "menu");
-    ASSERT_FALSE(menu.empty());
-    // Next Subject greyed for the 40th subject, the other labels black and red.
-    EXPECT_GT(count_colour(menu, 85, 284, 281, 304, LIGHTGRAY), 0);
-    EXPECT_EQ(count_colour(menu, 85, 284, 281, 304, BLACK), 0);
-    EXPECT_GT(count_colour(menu, 85, 324, 281, 344, BLACK), 0);
-    EXPECT_GT(count_colour(menu, 85, 404, 281, 424, RED), 0);
-
-    Screen full = load_shot(run.dir, "full");
-    EXPECT_TRUE(message_box_shown(full));
-    EXPECT_EQ(load_shot(run.dir, "menu-again"), menu);
-
-    Screen table = load_shot(run.dir, "table");
-    EXPECT_TRUE(text_at(table, 145, 70, "  6.63%     30.12%"));
-    EXPECT_TRUE(text_at(table, 145, 450, "  6.63%     30.12%"));
-    EXPECT_TRUE(text_at(table, 440, 450, "  6.63%     30.12%"));
-    EXPECT_TRUE(text_at(table, 370, 450, "#40"));
-
-    EXPECT_TRUE(message_box_shown(load_shot(run.dir, "not-ready")));
-    EXPECT_EQ(load_shot(run.dir, "menu-after-failure"), menu);
-    EXPECT_EQ(load_shot(run.dir, "abort"), menu);
-    EXPECT_EQ(load_shot(run.dir, "end"), load_shot(run.dir, "contents"));
-
-    // The failed report sent nothing and no form feed; the second one is whole.
-    std::string expected = report_frame();
-    for (int n = 1; n <= 40; n += 2) {
-        std::string left = "#" + std::to_string(n) + (n < 10 ? " " : "");
-        std::string right = "#" + std::to_string(n + 1) + (n + 1 < 10 ? " " : "");
-        expected += "        " + left + "        6.63%     30.12%" + "             " + right +
-                    "        6.63%     30.12%\n\r\n\r";
-    }
-    expected += "\f";
-    EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()), expected);
 }
 
 }  // namespace

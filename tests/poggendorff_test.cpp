@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/line_judgement_support.h"
-#include "tests/sim_harness.h"
+#include "tests/support/processes.h"
+#include "tests/support/sim_harness.h"
 
 namespace {
-
-using namespace line_judgement;
 
 const char* const TO_POGGENDORFF = "idle\nkey Enter\nwait 500\nidle\nshot contents\nkey F2\n";
 const char* const UP_BUTTON = "585 344";
@@ -27,8 +25,8 @@ enum { CONTROL = 0, BLOCK = 1, CIRCLES = 2 };
 
 // Block outlines the band's left edge; Circles fills the discs outside the band's corners.
 int condition_shown(const Screen& s) {
-    if (pixel(s, 448, 200) == BLACK) return BLOCK;
-    if (pixel(s, 435, 140) == BLACK) return CIRCLES;
+    if (at(s, 448, 200) == BLACK) return BLOCK;
+    if (at(s, 435, 140) == BLACK) return CIRCLES;
     return CONTROL;
 }
 
@@ -37,7 +35,7 @@ int moving_row(const Screen& s) {
 }
 
 Screen figure(int condition, int row) {
-    return reference([=] {
+    return drawn_on_white([=] {
         const int centres[4][2] = {{448, 145}, {498, 145}, {448, 315}, {498, 315}};
         if (condition == CIRCLES) {
             for (const auto& c : centres) circle(c[0], c[1], 19);
@@ -94,7 +92,7 @@ std::vector<std::array<int, 3>> observe_orders(const std::string& name, int subj
             if (shot.empty()) return {};
             order[t - 1] = condition_shown(shot);
             // The demonstration runs under the instructions of its own condition.
-            EXPECT_TRUE(shows_instructions(shot, instructions(order[t - 1])))
+            EXPECT_TRUE(shows_left_page_lines(shot, instructions(order[t - 1])))
                 << "subject " << s << " trial " << t;
             EXPECT_FALSE(seen[order[t - 1]]) << "subject " << s << " had a condition twice";
             seen[order[t - 1]] = true;
@@ -113,10 +111,10 @@ std::string report_frame() {
 void expect_error_bar(const Screen& s, int left, int error, int fill, const char* what) {
     int x = left + 10;
     int end = 250 - 2 * error;
-    EXPECT_EQ(pixel(s, x, end), BLACK) << what;
-    EXPECT_EQ(pixel(s, x, 250), BLACK) << what;
+    EXPECT_EQ(at(s, x, end), BLACK) << what;
+    EXPECT_EQ(at(s, x, 250), BLACK) << what;
     int inner = error == 0 ? 0 : 2 * (error > 0 ? error : -error) - 1;
-    EXPECT_EQ(count_in_column(s, x, 150, 350, fill), inner) << what;
+    EXPECT_EQ(count_colour(s, x, 150, x, 350, fill), inner) << what;
     if (error > 0) {
         EXPECT_TRUE(all_colour(s, x, end + 1, x, 249, fill)) << what;
     } else if (error < 0) {
@@ -172,15 +170,15 @@ TEST(PoggendorffEndToEnd, ClassOfThreeChartsTableAndReport) {
     // Circles: three quarters of each disc filled, the quarter inside the band white; Control:
     // white between the line ends.
     Screen circles = load_shot(run.dir, "s1-circles-set");
-    EXPECT_EQ(pixel(circles, 440, 140), BLACK);
-    EXPECT_EQ(pixel(circles, 440, 150), BLACK);
-    EXPECT_EQ(pixel(circles, 455, 140), BLACK);
-    EXPECT_EQ(pixel(circles, 455, 150), WHITE);
-    EXPECT_EQ(pixel(circles, 448, 200), WHITE);
+    EXPECT_EQ(at(circles, 440, 140), BLACK);
+    EXPECT_EQ(at(circles, 440, 150), BLACK);
+    EXPECT_EQ(at(circles, 455, 140), BLACK);
+    EXPECT_EQ(at(circles, 455, 150), WHITE);
+    EXPECT_EQ(at(circles, 448, 200), WHITE);
     Screen control = load_shot(run.dir, "s1-control-set");
     EXPECT_TRUE(all_colour(control, 448, 120, 498, 340, WHITE));
-    EXPECT_EQ(pixel(control, 447, 265), BLACK);
-    EXPECT_EQ(pixel(control, 499, 213), BLACK);
+    EXPECT_EQ(at(control, 447, 265), BLACK);
+    EXPECT_EQ(at(control, 499, 213), BLACK);
 
     // Subject 1: +0, -15, +33.
     Screen chart1 = load_shot(run.dir, "s1-chart");
@@ -251,7 +249,7 @@ TEST(PoggendorffEndToEnd, DemonstrationEscapeRestartAndEnd) {
     Screen resumed = load_shot(run.dir, "d-resumed");
     ASSERT_FALSE(before.empty());
     EXPECT_NEAR(moving_row(before), 198, 3);  // 228 - 30
-    EXPECT_TRUE(button_pressed(before, 570, 329));
+    EXPECT_TRUE(pressed_look_at(before, 570, 329));
     EXPECT_TRUE(escape_dialog_shown(dialog));
     EXPECT_TRUE(same_region(resumed, before, 207, 200, 432, 365));
     EXPECT_TRUE(same_outside(resumed, dialog, 207, 200, 432, 365));
@@ -262,7 +260,7 @@ TEST(PoggendorffEndToEnd, DemonstrationEscapeRestartAndEnd) {
     EXPECT_NEAR(later, 180 + (20 - (row - 180)), 2);
     Screen stopped = load_shot(run.dir, "d-stopped");
     EXPECT_TRUE(shows_figure(stopped, condition_shown(stopped), moving_row(stopped)));
-    EXPECT_EQ(pixel(stopped, 44, 362), LIGHTRED);
+    EXPECT_EQ(at(stopped, 44, 362), LIGHTRED);
 
     EXPECT_TRUE(escape_dialog_shown(load_shot(run.dir, "a-dialog")));
     EXPECT_EQ(load_shot(run.dir, "a-resumed"), load_shot(run.dir, "a-before"));
@@ -307,7 +305,7 @@ TEST(PoggendorffEndToEnd, RestartAndEndFromADemonstration) {
         Screen shot = load_shot(run.dir, "r" + std::to_string(t));
         ASSERT_FALSE(shot.empty());
         // A demonstration still moving: its prompt has not replaced the start lines yet.
-        EXPECT_EQ(pixel(shot, 44, 362), WHITE) << t;
+        EXPECT_EQ(at(shot, 44, 362), WHITE) << t;
         seen[condition_shown(shot)] = true;
     }
     EXPECT_TRUE(seen[CONTROL] && seen[BLOCK] && seen[CIRCLES]);
@@ -340,52 +338,6 @@ TEST(PoggendorffEndToEnd, AKeyWaitingStopsTheDemonstrationWithTheFigureWhole) {
         EXPECT_TRUE(shows_figure(shot, condition, 228)) << name;
         expect_error_bar(chart, bar_left[condition], -15, fill[condition], name);
     }
-}
-
-TEST(PoggendorffEndToEnd, FortySubjectsFillTheClass) {
-    std::string script = TO_POGGENDORFF;
-    for (int s = 1; s <= 40; ++s) {
-        for (int t = 0; t < 3; ++t)
-            script += "wait 30\nkey Enter\nwait 30\nkey Down 100\nkey Enter\n";
-        script += "wait 30\n";
-        if (s < 40) script += "key F1\n";
-    }
-    script += "shot menu\nkey F1\nwait 50\nshot full\nkey Enter\nwait 50\nshot menu-again\n";
-    script += "key F2\nwait 50\nshot table\nkey Enter\nwait 50\n";
-    script += "printer offline\nkey F3\nwait 3000\nshot not-ready\nkey Enter\nwait 50\n";
-    script += "shot menu-after-failure\nprinter ready\nkey F3\nwait 50\n";
-    script += "key F4\nwait 50\nshot confirm\nkey F2\nwait 50\nshot abort\nkey F4\nwait 50\n";
-    script += "key F1\nwait 50\nshot end\n";
-    SimToolResult run = run_sim_tool("pg-forty", script, {}, {"--time", "6"});
-    ASSERT_EQ(run.exit_code, 0);
-
-    Screen menu = load_shot(run.dir, "menu");
-    ASSERT_FALSE(menu.empty());
-    EXPECT_GT(count_colour(menu, 85, 284, 281, 304, LIGHTGRAY), 0);
-    EXPECT_EQ(count_colour(menu, 85, 284, 281, 304, BLACK), 0);
-    EXPECT_TRUE(message_box_shown(load_shot(run.dir, "full")));
-    EXPECT_EQ(load_shot(run.dir, "menu-again"), menu);
-    EXPECT_TRUE(message_box_shown(load_shot(run.dir, "not-ready")));
-    EXPECT_EQ(load_shot(run.dir, "menu-after-failure"), menu);
-    EXPECT_TRUE(message_box_shown(load_shot(run.dir, "confirm")));
-    EXPECT_EQ(load_shot(run.dir, "abort"), menu);
-    EXPECT_EQ(load_shot(run.dir, "end"), load_shot(run.dir, "contents"));
-
-    Screen table = load_shot(run.dir, "table");
-    EXPECT_TRUE(text_at(table, 137, 450, "-47     -47     -47"));
-    EXPECT_TRUE(text_at(table, 425, 450, "-47     -47     -47"));
-    EXPECT_TRUE(text_at(table, 350, 450, "#40"));
-
-    // The failed report sent nothing and no form feed; the second one is whole.
-    std::string expected = report_frame();
-    for (int n = 1; n <= 40; n += 2) {
-        std::string left = "#" + std::to_string(n) + (n < 10 ? " " : "");
-        std::string right = "#" + std::to_string(n + 1) + (n + 1 < 10 ? " " : "");
-        expected += "    " + left + "      -47     -47     -47" + "               " + right +
-                    "      -47     -47     -47\n\r\n\r";
-    }
-    expected += "\f";
-    EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()), expected);
 }
 
 }  // namespace

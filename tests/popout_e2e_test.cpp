@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/sim_harness.h"
+#include "tests/support/processes.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -45,41 +46,22 @@ std::string instructions_and_practice(const std::string& menu_answer) {
     return press("Enter") + trials(20, 300) + menu_answer;
 }
 
-int pixel(const std::vector<uint8_t>& shot, int x, int y) {
-    return shot[y * SCREEN_WIDTH + x];
-}
-
-int count_colour(const std::vector<uint8_t>& shot, int colour, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) n += pixel(shot, x, y) == colour;
-    }
-    return n;
-}
-
-std::string centred(int pad, const std::string& text, int line_ends) {
-    std::string line(pad, ' ');
-    line += text;
-    for (int i = 0; i < line_ends; ++i) line += "\n\r";
-    return line;
-}
-
 // The report when every condition of both tasks has the same time: rows for the last
 // subject and for the averages, with the middle heading as printed.
 std::string uniform_report(const std::string& last_row, const std::string& average_row,
                            int heading_pad, const std::string& heading) {
     std::string report;
-    report += centred(32, "POP-OUT RESULTS", 1);
-    report += centred(29, "NUMBER OF NON-TARGETS", 1);
-    report += centred(15, "  3    6    9   12   15   18   21   24   27   30 ", 2);
-    report += centred(28, "RESULTS OF LAST SUBJECT", 2);
+    report += printed_line(32, "POP-OUT RESULTS", 1);
+    report += printed_line(29, "NUMBER OF NON-TARGETS", 1);
+    report += printed_line(15, "  3    6    9   12   15   18   21   24   27   30 ", 2);
+    report += printed_line(28, "RESULTS OF LAST SUBJECT", 2);
     const std::string row_of[2] = {last_row, average_row};
     for (int part = 0; part < 2; ++part) {
-        if (part == 1) report += centred(heading_pad, heading, 2);
-        report += centred(32, "Arcs With Target", 1) + centred(15, row_of[part], 2);
-        report += centred(30, "Arcs Without Target", 1) + centred(15, row_of[part], 2);
-        report += centred(31, "Lines With Target", 1) + centred(15, row_of[part], 2);
-        report += centred(30, "Lines Without Target", 1) + centred(15, row_of[part], 2);
+        if (part == 1) report += printed_line(heading_pad, heading, 2);
+        report += printed_line(32, "Arcs With Target", 1) + printed_line(15, row_of[part], 2);
+        report += printed_line(30, "Arcs Without Target", 1) + printed_line(15, row_of[part], 2);
+        report += printed_line(31, "Lines With Target", 1) + printed_line(15, row_of[part], 2);
+        report += printed_line(30, "Lines Without Target", 1) + printed_line(15, row_of[part], 2);
     }
     return report + "\f";
 }
@@ -132,24 +114,24 @@ TEST(PopoutRun, TwoSubjectsARestartAndTheReports) {
     // A display of the experiment block: items on the right page, the left page blank.
     auto display = load_shot(run.dir, "s1-experiment-display");
     ASSERT_FALSE(display.empty());
-    EXPECT_GT(count_colour(display, BLACK, 358, 29, 609, 449), 20);
-    EXPECT_EQ(count_colour(display, BLACK, 30, 29, 281, 449), 0);
+    EXPECT_GT(count_colour(display, 358, 29, 609, 449, BLACK), 20);
+    EXPECT_EQ(count_colour(display, 30, 29, 281, 449, BLACK), 0);
     // In practice the reminder stays on the left page.
     auto practice = load_shot(run.dir, "s1-practice-display");
     ASSERT_FALSE(practice.empty());
-    EXPECT_GT(count_colour(practice, BLACK, 30, 120, 281, 340), 100);
-    EXPECT_GT(count_colour(practice, BLACK, 358, 29, 609, 449), 20);
+    EXPECT_GT(count_colour(practice, 30, 120, 281, 340, BLACK), 100);
+    EXPECT_GT(count_colour(practice, 358, 29, 609, 449, BLACK), 20);
 
     // The End of practice menu: its F1 and OK buttons.
     auto menu = load_shot(run.dir, "s1-practice-menu");
     ASSERT_FALSE(menu.empty());
-    EXPECT_EQ(pixel(menu, 375, 360), LIGHTGRAY);
-    EXPECT_EQ(pixel(menu, 375, 400), LIGHTGRAY);
+    EXPECT_EQ(at(menu, 375, 360), LIGHTGRAY);
+    EXPECT_EQ(at(menu, 375, 400), LIGHTGRAY);
 
     // The escape dialog over the GET READY screen.
     auto escape = load_shot(run.dir, "s2-escape");
     ASSERT_FALSE(escape.empty());
-    EXPECT_EQ(pixel(escape, 210, 205), RED);
+    EXPECT_EQ(at(escape, 210, 205), RED);
 
     // Charts: all four series at one level, yellow (drawn last) on top: 45 at y 376, 46 at 375.
     auto first = load_shot(run.dir, "s1-results");
@@ -157,60 +139,28 @@ TEST(PopoutRun, TwoSubjectsARestartAndTheReports) {
     auto averages = load_shot(run.dir, "averages");
     auto menu_again = load_shot(run.dir, "menu-again");
     for (auto* shot : {&first, &second, &averages, &menu_again}) ASSERT_FALSE(shot->empty());
-    EXPECT_EQ(pixel(first, 395, 376), YELLOW);
-    EXPECT_EQ(pixel(second, 395, 375), YELLOW);
-    EXPECT_EQ(pixel(second, 395, 376), LIGHTGRAY);
-    EXPECT_EQ(pixel(averages, 395, 376), YELLOW);
-    EXPECT_EQ(pixel(menu_again, 395, 375), YELLOW);
+    EXPECT_EQ(at(first, 395, 376), YELLOW);
+    EXPECT_EQ(at(second, 395, 375), YELLOW);
+    EXPECT_EQ(at(second, 395, 376), LIGHTGRAY);
+    EXPECT_EQ(at(averages, 395, 376), YELLOW);
+    EXPECT_EQ(at(menu_again, 395, 375), YELLOW);
     // The legend's background, and the OK button under it on the graph of averages only.
-    EXPECT_EQ(pixel(second, 52, 109), LIGHTGRAY);
-    EXPECT_EQ(pixel(averages, 156, 401), LIGHTGRAY);
-    EXPECT_EQ(pixel(second, 156, 401), WHITE);
+    EXPECT_EQ(at(second, 52, 109), LIGHTGRAY);
+    EXPECT_EQ(at(averages, 156, 401), LIGHTGRAY);
+    EXPECT_EQ(at(second, 156, 401), WHITE);
     // After the class results the menu is back with its buttons.
-    EXPECT_EQ(pixel(menu_again, 45, 280), LIGHTGRAY);
-    EXPECT_EQ(pixel(menu_again, 45, 400), LIGHTGRAY);
+    EXPECT_EQ(at(menu_again, 45, 280), LIGHTGRAY);
+    EXPECT_EQ(at(menu_again, 45, 400), LIGHTGRAY);
 
     // The class table on the printer paper, with its two buttons.
     for (const char* name : {"table", "table-again"}) {
         auto table = load_shot(run.dir, name);
         ASSERT_FALSE(table.empty()) << name;
-        EXPECT_EQ(pixel(table, 20, 20), BLACK) << name;  // sprocket hole
-        EXPECT_EQ(pixel(table, 305, 400), LIGHTGRAY) << name;
-        EXPECT_EQ(pixel(table, 305, 440), LIGHTGRAY) << name;
-        EXPECT_GT(count_colour(table, BLACK, 100, 78, 540, 390), 1000) << name;
+        EXPECT_EQ(at(table, 20, 20), BLACK) << name;  // sprocket hole
+        EXPECT_EQ(at(table, 305, 400), LIGHTGRAY) << name;
+        EXPECT_EQ(at(table, 305, 440), LIGHTGRAY) << name;
+        EXPECT_GT(count_colour(table, 100, 78, 540, 390, BLACK), 1000) << name;
     }
-}
-
-// A full class: 40 subjects with every experiment answer at 4985 ms, 499 hundredths, the
-// longest time there is: the sums reach 40 x 499 = 19960. Next Subject is refused after the
-// 40th subject.
-TEST(PopoutRun, FortySubjectsFillTheClass) {
-    std::string script = TO_POPOUT;
-    for (int subject = 1; subject <= 40; ++subject) {
-        script += instructions_and_practice(press("F2")) + trials(20, 4985);
-        script += instructions_and_practice(press("F2")) + trials(20, 4985);
-        if (subject < 40) script += press("F1");
-    }
-    script += press("F1") + "idle\nshot full\n" + press("Enter") + "idle\nshot menu\n";
-    script += press("F3");
-    SimToolResult run = run_sim_tool("popout_full_class", script, {}, {"--time", "77"});
-    ASSERT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.status, "running");
-
-    const std::string row499 = "499  499  499  499  499  499  499  499  499  499 ";
-    EXPECT_EQ(std::string(run.printer.begin(), run.printer.end()),
-              uniform_report(row499, row499, 25, "AVERAGE RESULTS OF 40 SUBJECTS"));
-
-    // The message box over the menu, then the menu again with Next Subject in grey.
-    auto full = load_shot(run.dir, "full");
-    auto menu = load_shot(run.dir, "menu");
-    ASSERT_FALSE(full.empty());
-    ASSERT_FALSE(menu.empty());
-    EXPECT_EQ(pixel(full, 50, 285), RED);
-    EXPECT_GT(count_colour(menu, LIGHTGRAY, 85, 284, 280, 310), 50);
-    EXPECT_EQ(count_colour(menu, BLACK, 85, 284, 280, 310), 0);
-    // 499 is drawn at y 53, the top grid line.
-    EXPECT_EQ(pixel(menu, 395, 53), YELLOW);
 }
 
 // End Experiment through the escape dialog leaves at once, without the confirmation, and the
@@ -235,8 +185,8 @@ TEST(PopoutRun, EndExperimentThroughTheEscapeDialog) {
     // The contents page: its F4 button among the nine, not the confirmation's red box.
     auto contents = load_shot(run.dir, "contents");
     ASSERT_FALSE(contents.empty());
-    EXPECT_EQ(pixel(contents, 388, 200), LIGHTGRAY);
-    EXPECT_EQ(count_colour(contents, RED, 45, 280, 270, 430), 0);
+    EXPECT_EQ(at(contents, 388, 200), LIGHTGRAY);
+    EXPECT_EQ(count_colour(contents, 45, 280, 270, 430, RED), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@
 #include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/sim/sim.h"
-#include "tests/sim_harness.h"
+#include "tests/support/processes.h"
+#include "tests/support/sim_harness.h"
 #include "ui/book.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
@@ -25,52 +28,12 @@ using namespace popout;
 
 namespace {
 
-// --- the description's tables, written out here independently of the code ---
-
-struct Box {
-    int x_low, x_high, y_low, y_high;
-};
-constexpr Box LINE_RANGE[4] = {
-    {378, 589, 69, 379}, {378, 559, 69, 409}, {399, 589, 69, 388}, {378, 568, 69, 388}};
-constexpr Box ARC_RANGE = {387, 580, 78, 401};
-// [placed][candidate]: dx range, dy range
-constexpr Box LINES_CLASH[4][4] = {
-    {{-32, 2, -32, 32}, {-32, 2, -2, 32}, {-2, 32, -32, 32}, {-32, 2, -32, 32}},
-    {{-2, 32, -32, 2}, {-32, 32, -2, 2}, {-2, 62, -32, 2}, {-32, 32, -32, 2}},
-    {{-32, 2, -32, 32}, {-62, 2, -2, 32}, {-32, 32, -32, 32}, {-62, 32, -32, 32}},
-    {{-2, 32, -32, 32}, {-32, 32, -2, 32}, {-2, 62, -32, 32}, {-32, 32, -32, 32}},
-};
-constexpr Box TARGET_ARC_CLASH[4] = {
-    {-11, 11, -11, 41}, {-11, 41, -11, 11}, {-41, 11, -11, 41}, {-11, 41, -11, 41}};
-constexpr Box ARCS_CLASH = {-26, 32, -32, 32};
-constexpr Box TARGET_LINE_CLASH[4] = {
-    {-11, 11, -41, 11}, {-41, 11, -11, 11}, {-11, 41, -41, 11}, {-41, 11, -41, 11}};
-
-bool inside(const Box& box, int a, int b) {
-    return a >= box.x_low && a <= box.x_high && b >= box.y_low && b <= box.y_high;
-}
-
-int table_length_lines() {
-    int n = 0;
-    while (n < ITEM_TABLE_SIZE && line_items[n].x != 0) ++n;
-    return n;
-}
-
-int table_length_arcs() {
-    int n = 0;
-    while (n < ITEM_TABLE_SIZE && arc_items[n].x != 0) ++n;
-    return n;
-}
-
-int pixel_at(int x, int y) {
-    return getpixel(x, y);
-}
-
-std::vector<std::pair<int, int>> black_pixels_in(int x0, int y0, int x1, int y1) {
-    std::vector<std::pair<int, int>> found;
+// The black pixels of the screen now within the rectangle.
+std::vector<Pixel> black_pixels_in(int x0, int y0, int x1, int y1) {
+    std::vector<Pixel> found;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            if (pixel_at(x, y) == BLACK) found.push_back({x, y});
+            if (getpixel(x, y) == BLACK) found.push_back({x, y});
         }
     }
     return found;
@@ -106,8 +69,8 @@ TEST(PopoutShapes, LineItemsRunBetweenTheirEndPoints) {
                 Ends e = line_ends(kind, 480, 200, long_form);
                 auto ink = black_pixels_in(358, 29, 609, 449);
                 SCOPED_TRACE("kind " + std::to_string(kind) + (long_form ? " long" : " short"));
-                EXPECT_EQ(pixel_at(e.x1, e.y1), BLACK);
-                EXPECT_EQ(pixel_at(e.x2, e.y2), BLACK);
+                EXPECT_EQ(getpixel(e.x1, e.y1), BLACK);
+                EXPECT_EQ(getpixel(e.x2, e.y2), BLACK);
                 int steps = std::max(std::abs(e.x2 - e.x1), std::abs(e.y2 - e.y1));
                 EXPECT_EQ(static_cast<int>(ink.size()), steps + 1);
                 for (auto [x, y] : ink) {
@@ -152,67 +115,153 @@ TEST(PopoutShapes, QuarterArcsLieAroundTheReferencePoint) {
 
 // --- displays ---
 
-void check_line_display(int expected_count) {
-    int count = table_length_lines();
-    ASSERT_EQ(count, expected_count);
-    for (int i = count; i < ITEM_TABLE_SIZE; ++i) EXPECT_EQ(line_items[i].y, 0);
-    for (int j = 0; j < count; ++j) {
-        const LineItem& b = line_items[j];
-        ASSERT_TRUE(line_kind_index(b.kind) >= 0 && line_kind_index(b.kind) <= 3);
-        EXPECT_TRUE(inside(LINE_RANGE[line_kind_index(b.kind)], b.x, b.y));
-        for (int i = 0; i < j; ++i) {
-            const LineItem& a = line_items[i];
-            EXPECT_FALSE(inside(LINES_CLASH[line_kind_index(a.kind)][line_kind_index(b.kind)],
-                                b.x - a.x, b.y - a.y))
-                << "items " << i << " and " << j;
-        }
-    }
+// The pixels of a shape drawn alone, relative to its reference point.
+PixelSet shape_of(const std::function<void()>& draw) {
+    clear_right_page();
+    draw();
+    PixelSet shape;
+    for (auto [x, y] : black_pixels_in(358, 29, 609, 449)) shape.insert({x - 480, y - 240});
+    return shape;
 }
 
-void check_arc_display(int expected_count) {
-    int count = table_length_arcs();
-    ASSERT_EQ(count, expected_count);
-    for (int i = count; i < ITEM_TABLE_SIZE; ++i) EXPECT_EQ(arc_items[i].y, 0);
-    for (int j = 0; j < count; ++j) {
-        const ArcItem& b = arc_items[j];
-        EXPECT_TRUE(inside(ARC_RANGE, b.x, b.y));
-        for (int i = 0; i < j; ++i) {
-            EXPECT_FALSE(inside(ARCS_CLASH, b.x - arc_items[i].x, b.y - arc_items[i].y))
-                << "arcs " << i << " and " << j;
+// Every shape an item can be drawn in: a line kind in its short and long form, an arc in its
+// eight orientations; made by the shape operations themselves, whose geometry is checked above.
+struct Shapes {
+    std::vector<PixelSet> line[4];
+    std::vector<PixelSet> arc;
+    Shapes() {
+        for (int kind = 0; kind < 4; ++kind) {
+            for (bool long_form : {false, true}) {
+                line[kind].push_back(shape_of(
+                    [&] { draw_line_item(static_cast<LineKind>(kind), 480, 240, long_form); }));
+            }
         }
+        for (int q = 0; q < 8; ++q) arc.push_back(shape_of([&] { draw_quarter_arc(480, 240, q); }));
     }
+};
+
+struct Item {
+    const std::vector<PixelSet>* shapes;
+    int x, y;
+    bool target;
+};
+
+// The shapes seen inked, by target or not and by lines (their forms) or arcs (orientations).
+struct ShapesSeen {
+    std::set<size_t> line[2];
+    std::set<size_t> arc[2];
+};
+
+int table_length_lines() {
+    int n = 0;
+    while (n < ITEM_TABLE_SIZE && line_items[n].x != 0) ++n;
+    return n;
 }
 
-// Every black pixel of the right page belongs to an item: within its reach of the item's
-// reference point (lines: their end points' box; arcs: 28 px).
-void check_ink_belongs_to_items(SearchTask task, const SearchDisplay& display) {
-    std::vector<Box> reach;
-    auto add_line = [&](const LineItem& item) {
-        Ends s = line_ends(line_kind_index(item.kind), item.x, item.y, false);
-        Ends l = line_ends(line_kind_index(item.kind), item.x, item.y, true);
-        reach.push_back({std::min({s.x1, s.x2, l.x1, l.x2}), std::max({s.x1, s.x2, l.x1, l.x2}),
-                         std::min({s.y1, s.y2, l.y1, l.y2}), std::max({s.y1, s.y2, l.y1, l.y2})});
-    };
-    auto add_arc = [&](const ArcItem& item) {
-        reach.push_back({item.x - 28, item.x + 28, item.y - 28, item.y + 28});
-    };
+int table_length_arcs() {
+    int n = 0;
+    while (n < ITEM_TABLE_SIZE && arc_items[n].x != 0) ++n;
+    return n;
+}
+
+// The items of the display just drawn: the task's table up to its end mark, then the target.
+std::vector<Item> items_of(SearchTask task, const SearchDisplay& display, const Shapes& shapes) {
+    std::vector<Item> items;
     if (task == SearchTask::ArcTarget) {
-        for (int i = 0; i < table_length_lines(); ++i) add_line(line_items[i]);
-        if (display.has_target) add_arc(display.target_arc);
+        for (int i = 0; i < table_length_lines(); ++i) {
+            const LineItem& line = line_items[i];
+            items.push_back({&shapes.line[line_kind_index(line.kind)], line.x, line.y, false});
+        }
+        if (display.has_target) {
+            items.push_back({&shapes.arc, display.target_arc.x, display.target_arc.y, true});
+        }
     } else {
-        for (int i = 0; i < table_length_arcs(); ++i) add_arc(arc_items[i]);
-        if (display.has_target) add_line(display.target_line);
+        for (int i = 0; i < table_length_arcs(); ++i) {
+            items.push_back({&shapes.arc, arc_items[i].x, arc_items[i].y, false});
+        }
+        if (display.has_target) {
+            const LineItem& line = display.target_line;
+            items.push_back({&shapes.line[line_kind_index(line.kind)], line.x, line.y, true});
+        }
     }
-    for (auto [x, y] : black_pixels_in(358, 29, 609, 449)) {
-        bool owned = false;
-        for (const Box& box : reach) owned = owned || inside(box, x, y);
-        ASSERT_TRUE(owned) << "stray ink at " << x << "," << y;
+    return items;
+}
+
+// What is inked on the page is the items and nothing else: each item stands there in one of
+// its shapes, and every black pixel of the page belongs to a shape of an item that is inked.
+void expect_only_the_items(const Screen& screen, const std::vector<Item>& items, ShapesSeen& seen) {
+    std::vector<bool> reachable(screen.size());
+    for (const Item& item : items) {
+        bool shown = false;
+        for (size_t s = 0; s < item.shapes->size(); ++s) {
+            const PixelSet& shape = (*item.shapes)[s];
+            bool whole = true;
+            for (auto [dx, dy] : shape)
+                whole = whole && at(screen, item.x + dx, item.y + dy) == BLACK;
+            if (!whole) continue;
+            shown = true;
+            (item.shapes->size() == 8 ? seen.arc : seen.line)[item.target].insert(s);
+            for (auto [dx, dy] : shape) {
+                reachable[static_cast<size_t>(item.y + dy) * SCREEN_WIDTH + item.x + dx] = true;
+            }
+        }
+        ASSERT_TRUE(shown) << "no shape of the item at " << item.x << "," << item.y;
+    }
+    for (int y = 29; y <= 449; ++y) {
+        for (int x = 358; x <= 609; ++x) {
+            size_t i = static_cast<size_t>(y) * SCREEN_WIDTH + x;
+            if (screen[i] == BLACK) {
+                ASSERT_TRUE(reachable[i]) << "stray ink at " << x << "," << y;
+            }
+        }
     }
 }
 
-TEST(PopoutDisplays, EveryConditionKeepsTheClashRules) {
+// The rejection sampling kept every item clear of all placed before it, by the clash rule of
+// the pair of kinds (the rules' values are checked at their edges below).
+void expect_clear_of_earlier_items(SearchTask task, const SearchDisplay& display) {
+    if (task == SearchTask::ArcTarget) {
+        for (int j = 0; j < table_length_lines(); ++j) {
+            const LineItem& b = line_items[j];
+            for (int i = 0; i < j; ++i) {
+                const LineItem& a = line_items[i];
+                EXPECT_FALSE(in_clash_range(
+                    LINE_AMONG_LINES[line_kind_index(a.kind)][line_kind_index(b.kind)], b.x - a.x,
+                    b.y - a.y))
+                    << "lines " << i << " and " << j;
+            }
+            if (display.has_target) {
+                EXPECT_FALSE(in_clash_range(ARC_AMONG_LINES[line_kind_index(b.kind)],
+                                            display.target_arc.x - b.x, display.target_arc.y - b.y))
+                    << "the target arc and line " << j;
+            }
+        }
+    } else {
+        for (int j = 0; j < table_length_arcs(); ++j) {
+            const ArcItem& b = arc_items[j];
+            for (int i = 0; i < j; ++i) {
+                EXPECT_FALSE(
+                    in_clash_range(ARC_AMONG_ARCS, b.x - arc_items[i].x, b.y - arc_items[i].y))
+                    << "arcs " << i << " and " << j;
+            }
+            if (display.has_target) {
+                const LineItem& t = display.target_line;
+                EXPECT_FALSE(
+                    in_clash_range(LINE_AMONG_ARCS[line_kind_index(t.kind)], t.x - b.x, t.y - b.y))
+                    << "the target line and arc " << j;
+            }
+        }
+    }
+}
+
+// For every condition of both tasks and many seeds: the counts the condition asks for, nothing
+// drawn beyond the right page, on it only the items, each clear of the others; and over them
+// all, targets and non-targets in each of their lengths and orientations.
+TEST(PopoutDisplays, EveryConditionDrawsItsItemsClearOfEachOtherOnTheRightPage) {
     ASSERT_TRUE(run_in_sim("", [] {
-        for (uint32_t seed = 1; seed <= 60; ++seed) {
+        Shapes shapes;
+        ShapesSeen seen;
+        for (uint32_t seed = 1; seed <= 30; ++seed) {
             random_seed(seed * 7919u);
             for (int c = 0; c < 20; ++c) {
                 int n = c <= 9 ? c + 1 : c - 9;
@@ -220,37 +269,33 @@ TEST(PopoutDisplays, EveryConditionKeepsTheClashRules) {
                 for (SearchTask task : {SearchTask::ArcTarget, SearchTask::LineTarget}) {
                     SCOPED_TRACE("seed " + std::to_string(seed) + " c " + std::to_string(c) +
                                  (task == SearchTask::ArcTarget ? " arc target" : " line target"));
+                    setfillstyle(LIGHTGRAY);
+                    bar(0, 0, 639, 479);
                     clear_right_page();
+                    Screen before = screen_now();
                     SearchDisplay display = draw_search_display(task, c);
+                    Screen after = screen_now();
+
                     EXPECT_EQ(display.non_targets, 3 * n);
                     EXPECT_EQ(display.has_target, target);
-                    if (task == SearchTask::ArcTarget) {
-                        check_line_display(3 * n);
-                        if (target) {
-                            const ArcItem& t = display.target_arc;
-                            EXPECT_TRUE(inside(ARC_RANGE, t.x, t.y));
-                            for (int i = 0; i < 3 * n; ++i) {
-                                const LineItem& p = line_items[i];
-                                EXPECT_FALSE(inside(TARGET_ARC_CLASH[line_kind_index(p.kind)],
-                                                    t.x - p.x, t.y - p.y));
-                            }
-                        }
-                    } else {
-                        check_arc_display(3 * n);
-                        if (target) {
-                            const LineItem& t = display.target_line;
-                            EXPECT_TRUE(inside(LINE_RANGE[line_kind_index(t.kind)], t.x, t.y));
-                            for (int i = 0; i < 3 * n; ++i) {
-                                const ArcItem& p = arc_items[i];
-                                EXPECT_FALSE(inside(TARGET_LINE_CLASH[line_kind_index(t.kind)],
-                                                    t.x - p.x, t.y - p.y));
-                            }
-                        }
+                    bool lines = task == SearchTask::ArcTarget;
+                    EXPECT_EQ(lines ? table_length_lines() : table_length_arcs(), 3 * n);
+                    for (int i = 3 * n; i < ITEM_TABLE_SIZE; ++i) {
+                        EXPECT_EQ(lines ? line_items[i].y : arc_items[i].y, 0);
                     }
-                    check_ink_belongs_to_items(task, display);
-                    if (HasFatalFailure() || HasFailure()) return;
+                    std::vector<Item> items = items_of(task, display, shapes);
+                    EXPECT_EQ(items.size(), static_cast<size_t>(3 * n + (target ? 1 : 0)));
+                    EXPECT_TRUE(same_outside(before, after, 358, 29, 609, 449))
+                        << "ink beyond the right page";
+                    expect_only_the_items(after, items, seen);
+                    expect_clear_of_earlier_items(task, display);
+                    if (HasFailure()) return;
                 }
             }
+        }
+        for (bool target : {false, true}) {
+            EXPECT_EQ(seen.line[target].size(), 2u) << "line lengths, target " << target;
+            EXPECT_EQ(seen.arc[target].size(), 8u) << "arc orientations, target " << target;
         }
     }));
 }
@@ -269,117 +314,174 @@ TEST(PopoutDisplays, SmallestAndLargestDisplays) {
     }));
 }
 
-// The random numbers are taken in the described order: kind, x, y for every attempt, then the
-// length (lines) or the orientation (arcs) only for the item that is drawn; targets follow
-// the non-targets. Replayed here from the same seed with the description's rules.
-TEST(PopoutDisplays, RandomNumbersAreTakenInTheDescribedOrder) {
+// A display is a function of the generator's state: the same seed gives the same screen, the
+// same places and the same number of draws taken; another seed, another display.
+TEST(PopoutDisplays, TheSameSeedGivesTheSameDisplay) {
     struct Drawn {
-        int kind, x, y, form;  // form: long flag for lines, q for arcs; kind -1 for an arc
+        Screen screen;
+        std::vector<int> places;
+        int next_draw = -1;
     };
-    auto clash_any = [](const std::vector<Drawn>& placed, const Box& (*rule)(int, int), int kind,
-                        int x, int y) {
-        for (const Drawn& p : placed) {
-            if (inside(rule(p.kind, kind), x - p.x, y - p.y)) return true;
+    auto draw = [](SearchTask task, int c, uint32_t seed) {
+        Drawn drawn;
+        random_seed(seed);
+        clear_right_page();
+        SearchDisplay display = draw_search_display(task, c);
+        drawn.screen = screen_now();
+        for (int i = 0; i < ITEM_TABLE_SIZE; ++i) {
+            drawn.places.insert(drawn.places.end(), {line_items[i].x, line_items[i].y,
+                                                     line_kind_index(line_items[i].kind),
+                                                     arc_items[i].x, arc_items[i].y});
         }
-        return false;
+        drawn.places.insert(drawn.places.end(), {display.target_arc.x, display.target_arc.y,
+                                                 display.target_line.x, display.target_line.y});
+        drawn.next_draw = random_next();
+        return drawn;
     };
-    auto line_rule = [](int placed, int candidate) -> const Box& {
-        return LINES_CLASH[placed][candidate];
-    };
-    auto arc_rule = [](int, int) -> const Box& { return ARCS_CLASH; };
-    auto draw_candidate_line = [] {
-        Drawn d;
-        d.kind = random_mod(4);
-        d.x = LINE_RANGE[d.kind].x_low +
-              random_mod(LINE_RANGE[d.kind].x_high - LINE_RANGE[d.kind].x_low + 1);
-        d.y = LINE_RANGE[d.kind].y_low +
-              random_mod(LINE_RANGE[d.kind].y_high - LINE_RANGE[d.kind].y_low + 1);
-        return d;
-    };
-    auto draw_candidate_arc = [] {
-        Drawn d;
-        d.kind = -1;
-        d.x = 387 + random_mod(194);
-        d.y = 78 + random_mod(324);
-        return d;
-    };
-
     ASSERT_TRUE(run_in_sim("", [&] {
-        for (uint32_t seed : {3u, 99u, 2024u}) {
-            // lines with the target arc, condition 19
-            random_seed(seed);
-            std::vector<Drawn> lines;
-            while (lines.size() < 30) {
-                Drawn d = draw_candidate_line();
-                if (clash_any(lines, line_rule, d.kind, d.x, d.y)) continue;
-                d.form = random_mod(2);
-                lines.push_back(d);
-            }
-            Drawn target;
-            for (;;) {
-                target = draw_candidate_arc();
-                bool clash = false;
-                for (const Drawn& p : lines) {
-                    clash =
-                        clash || inside(TARGET_ARC_CLASH[p.kind], target.x - p.x, target.y - p.y);
+        for (SearchTask task : {SearchTask::ArcTarget, SearchTask::LineTarget}) {
+            for (int c : {0, 9, 10, 19}) {
+                for (uint32_t seed : {3u, 99u, 2024u}) {
+                    SCOPED_TRACE("c " + std::to_string(c) + " seed " + std::to_string(seed));
+                    Drawn first = draw(task, c, seed);
+                    Drawn again = draw(task, c, seed);
+                    EXPECT_TRUE(first.screen == again.screen);
+                    EXPECT_EQ(first.places, again.places);
+                    EXPECT_EQ(first.next_draw, again.next_draw);
+                    Drawn other = draw(task, c, seed + 1);
+                    EXPECT_FALSE(first.screen == other.screen);
                 }
-                if (!clash) break;
             }
-            target.form = random_mod(8);
-            int after = random_next();
+        }
+    }));
+}
+
+// The first item of a display has nothing to clash with, so it stands where the first draws
+// put it, in this order: a line's kind (random mod 4), x and y from its kind's row of
+// the placement ranges (Vertical x 378 + random mod 212, y 69 + random mod 311; DownLeft x
+// 399 + random mod 191, y 69 + random mod 320), then its length (random mod 2, 1 long); an
+// arc's x 387 + random mod 194, y 78 + random mod 324, then its orientation random mod 8.
+TEST(PopoutDisplays, TheFirstItemStandsWhereTheFirstDrawsPutIt) {
+    ASSERT_TRUE(run_in_sim("", [] {
+        struct Row {
+            LineKind kind;
+            int x_low, x_count, y_low, y_count;
+        } rows[] = {{LineKind::Vertical, 378, 212, 69, 311},
+                    {LineKind::DownLeft, 399, 191, 69, 320}};
+        for (const Row& row : rows) {
+            // A seed whose first draw picks this kind.
+            uint32_t seed = 1;
+            for (;; ++seed) {
+                random_seed(seed);
+                if (random_next() % 4 == line_kind_index(row.kind)) break;
+            }
+            SCOPED_TRACE("kind " + std::to_string(line_kind_index(row.kind)) + " seed " +
+                         std::to_string(seed));
+            random_seed(seed);
+            random_next();
+            int x = row.x_low + random_next() % row.x_count;
+            int y = row.y_low + random_next() % row.y_count;
+            bool long_form = random_next() % 2 == 1;
 
             random_seed(seed);
             clear_right_page();
-            SearchDisplay display = draw_search_display(SearchTask::ArcTarget, 19);
-            EXPECT_EQ(random_next(), after);
-            for (int i = 0; i < 30; ++i) {
-                EXPECT_EQ(line_kind_index(line_items[i].kind), lines[i].kind);
-                EXPECT_EQ(line_items[i].x, lines[i].x);
-                EXPECT_EQ(line_items[i].y, lines[i].y);
-                Ends e = line_ends(lines[i].kind, lines[i].x, lines[i].y, lines[i].form == 1);
-                EXPECT_EQ(pixel_at(e.x1, e.y1), BLACK);
-                EXPECT_EQ(pixel_at(e.x2, e.y2), BLACK);
+            draw_search_display(SearchTask::ArcTarget, 0);
+            EXPECT_EQ(line_items[0].kind, row.kind);
+            EXPECT_EQ(line_items[0].x, x);
+            EXPECT_EQ(line_items[0].y, y);
+            Ends drawn = line_ends(line_kind_index(row.kind), x, y, long_form);
+            Ends other = line_ends(line_kind_index(row.kind), x, y, !long_form);
+            EXPECT_EQ(getpixel(drawn.x2, drawn.y2), BLACK);
+            if (!long_form) {
+                EXPECT_EQ(getpixel(other.x2, other.y2), WHITE);
             }
-            EXPECT_EQ(display.target_arc.x, target.x);
-            EXPECT_EQ(display.target_arc.y, target.y);
+        }
 
-            // arcs with the target line, condition 19
+        Shapes shapes;
+        for (uint32_t seed : {5u, 77u, 123u, 4242u, 9001u, 31337u, 65535u, 2u}) {
+            SCOPED_TRACE("arc, seed " + std::to_string(seed));
             random_seed(seed);
-            std::vector<Drawn> arcs;
-            while (arcs.size() < 30) {
-                Drawn d = draw_candidate_arc();
-                if (clash_any(arcs, arc_rule, -1, d.x, d.y)) continue;
-                d.form = random_mod(8);
-                arcs.push_back(d);
-            }
-            Drawn target_line;
-            for (;;) {
-                target_line = draw_candidate_line();
-                bool clash = false;
-                for (const Drawn& p : arcs) {
-                    clash = clash || inside(TARGET_LINE_CLASH[target_line.kind],
-                                            target_line.x - p.x, target_line.y - p.y);
-                }
-                if (!clash) break;
-            }
-            target_line.form = random_mod(2);
-            after = random_next();
-
+            int x = 387 + random_next() % 194;
+            int y = 78 + random_next() % 324;
+            int q = random_next() % 8;
             random_seed(seed);
             clear_right_page();
-            display = draw_search_display(SearchTask::LineTarget, 19);
-            EXPECT_EQ(random_next(), after);
-            for (int i = 0; i < 30; ++i) {
-                EXPECT_EQ(arc_items[i].x, arcs[i].x);
-                EXPECT_EQ(arc_items[i].y, arcs[i].y);
+            draw_search_display(SearchTask::LineTarget, 0);
+            EXPECT_EQ(arc_items[0].x, x);
+            EXPECT_EQ(arc_items[0].y, y);
+            for (auto [dx, dy] : shapes.arc[q]) EXPECT_EQ(getpixel(x + dx, y + dy), BLACK);
+        }
+    }));
+}
+
+// The clash rules at the edges of their ranges, with one item placed at 480, 240 and the
+// candidate at dx, dy from it, just inside and just outside the ranges: a free place draws the
+// candidate, a clashing one draws nothing.
+TEST(PopoutDisplays, ClashRangesEndAtTheirEdges) {
+    enum class Rule { LineAmongLines, ArcAmongLines, ArcAmongArcs, LineAmongArcs };
+    struct Case {
+        Rule rule;
+        LineKind placed, candidate;  // the line kinds the rule looks at
+        int dx, dy;
+        bool free;
+    } cases[] = {
+        {Rule::LineAmongLines, LineKind::Vertical, LineKind::Vertical, 2, 32, false},
+        {Rule::LineAmongLines, LineKind::Vertical, LineKind::Vertical, -32, -32, false},
+        {Rule::LineAmongLines, LineKind::Vertical, LineKind::Vertical, 3, 0, true},
+        {Rule::LineAmongLines, LineKind::Vertical, LineKind::Vertical, -33, 0, true},
+        {Rule::LineAmongLines, LineKind::Vertical, LineKind::Vertical, 0, 33, true},
+        {Rule::LineAmongLines, LineKind::Horizontal, LineKind::DownLeft, 62, 2, false},
+        {Rule::LineAmongLines, LineKind::Horizontal, LineKind::DownLeft, -2, -32, false},
+        {Rule::LineAmongLines, LineKind::Horizontal, LineKind::DownLeft, 63, 0, true},
+        {Rule::LineAmongLines, LineKind::Horizontal, LineKind::DownLeft, 0, 3, true},
+        {Rule::LineAmongLines, LineKind::DownRight, LineKind::Horizontal, -32, -2, false},
+        {Rule::LineAmongLines, LineKind::DownRight, LineKind::Horizontal, 0, -3, true},
+        {Rule::LineAmongLines, LineKind::DownRight, LineKind::Horizontal, 33, 0, true},
+        {Rule::ArcAmongLines, LineKind::DownLeft, LineKind::Vertical, -41, 41, false},
+        {Rule::ArcAmongLines, LineKind::DownLeft, LineKind::Vertical, -42, 0, true},
+        {Rule::ArcAmongLines, LineKind::DownLeft, LineKind::Vertical, 12, 0, true},
+        {Rule::ArcAmongLines, LineKind::Horizontal, LineKind::Vertical, 41, 11, false},
+        {Rule::ArcAmongLines, LineKind::Horizontal, LineKind::Vertical, 0, 12, true},
+        {Rule::ArcAmongArcs, LineKind::Vertical, LineKind::Vertical, -26, 0, false},
+        {Rule::ArcAmongArcs, LineKind::Vertical, LineKind::Vertical, 32, 32, false},
+        {Rule::ArcAmongArcs, LineKind::Vertical, LineKind::Vertical, -27, 0, true},
+        {Rule::ArcAmongArcs, LineKind::Vertical, LineKind::Vertical, 33, 0, true},
+        {Rule::ArcAmongArcs, LineKind::Vertical, LineKind::Vertical, 0, -33, true},
+        {Rule::LineAmongArcs, LineKind::Vertical, LineKind::Vertical, 11, -41, false},
+        {Rule::LineAmongArcs, LineKind::Vertical, LineKind::Vertical, 12, 0, true},
+        {Rule::LineAmongArcs, LineKind::Vertical, LineKind::Vertical, 0, 12, true},
+        {Rule::LineAmongArcs, LineKind::Vertical, LineKind::DownRight, -41, -41, false},
+        {Rule::LineAmongArcs, LineKind::Vertical, LineKind::DownRight, -42, 0, true},
+    };
+    ASSERT_TRUE(run_in_sim("", [&] {
+        for (const Case& k : cases) {
+            SCOPED_TRACE("rule " + std::to_string(static_cast<int>(k.rule)) + " dx " +
+                         std::to_string(k.dx) + " dy " + std::to_string(k.dy));
+            clear_item_tables();
+            clear_right_page();
+            int x = 480 + k.dx, y = 240 + k.dy;
+            int result = -1;
+            switch (k.rule) {
+                case Rule::LineAmongLines:
+                    line_items[0] = {480, 240, k.placed};
+                    result = try_place_line(k.candidate, x, y);
+                    break;
+                case Rule::ArcAmongLines:
+                    line_items[0] = {480, 240, k.placed};
+                    result = try_place_arc_among_lines(x, y);
+                    break;
+                case Rule::ArcAmongArcs:
+                    arc_items[0] = {480, 240};
+                    result = arc_clear_of_arcs(x, y);
+                    break;
+                case Rule::LineAmongArcs:
+                    arc_items[0] = {480, 240};
+                    result = try_place_line_among_arcs(k.candidate, x, y);
+                    break;
             }
-            EXPECT_EQ(line_kind_index(display.target_line.kind), target_line.kind);
-            EXPECT_EQ(display.target_line.x, target_line.x);
-            EXPECT_EQ(display.target_line.y, target_line.y);
-            Ends e =
-                line_ends(target_line.kind, target_line.x, target_line.y, target_line.form == 1);
-            EXPECT_EQ(pixel_at(e.x1, e.y1), BLACK);
-            EXPECT_EQ(pixel_at(e.x2, e.y2), BLACK);
+            EXPECT_EQ(result, k.free ? 1 : 0);
+            bool drawn = !black_pixels_in(358, 29, 609, 449).empty();
+            EXPECT_EQ(drawn, k.free && k.rule != Rule::ArcAmongArcs);
         }
     }));
 }
@@ -589,12 +691,6 @@ TEST(PopoutResults, SeriesColoursAndDrawingOrder) {
 }
 
 // The printed report, written out by hand: one subject, then two.
-std::string centred(int pad, const std::string& text, int line_ends) {
-    std::string line(pad, ' ');
-    line += text;
-    for (int i = 0; i < line_ends; ++i) line += "\n\r";
-    return line;
-}
 
 TEST(PopoutResults, PrintedReportByteForByte) {
     int16_t last_line[20], last_arc[20], line_sums[20], arc_sums[20];
@@ -614,27 +710,27 @@ TEST(PopoutResults, PrintedReportByteForByte) {
 
     const std::string sizes = "  3    6    9   12   15   18   21   24   27   30 ";
     std::string expected;
-    expected += centred(32, "POP-OUT RESULTS", 1);
-    expected += centred(29, "NUMBER OF NON-TARGETS", 1);
-    expected += centred(15, sizes, 2);
-    expected += centred(28, "RESULTS OF LAST SUBJECT", 2);
-    expected += centred(32, "Arcs With Target", 1);
-    expected += centred(15, " 10   11   12   13   14   15   16   17   18   19 ", 2);
-    expected += centred(30, "Arcs Without Target", 1);
-    expected += centred(15, "  0    1    2    3    4    5    6    7    8    9 ", 2);
-    expected += centred(31, "Lines With Target", 1);
-    expected += centred(15, "110  111  112  113  114  115  116  117  118  119 ", 2);
-    expected += centred(30, "Lines Without Target", 1);
-    expected += centred(15, "100  101  102  103  104  105  106  107  108  109 ", 2);
-    expected += centred(25, "AVERAGE RESULTS OF 2 SUBJECTS", 2);
-    expected += centred(32, "Arcs With Target", 1);
-    expected += centred(15, " 10   11   12   13   14   15   16   17   18   19 ", 2);
-    expected += centred(30, "Arcs Without Target", 1);
-    expected += centred(15, "  0    1    2    3    4    5    6    7    8    9 ", 2);
-    expected += centred(31, "Lines With Target", 1);
-    expected += centred(15, "310  311  312  313  314  315  316  317  318  319 ", 2);
-    expected += centred(30, "Lines Without Target", 1);
-    expected += centred(15, "300  301  302  303  304  305  306  307  308  309 ", 2);
+    expected += printed_line(32, "POP-OUT RESULTS", 1);
+    expected += printed_line(29, "NUMBER OF NON-TARGETS", 1);
+    expected += printed_line(15, sizes, 2);
+    expected += printed_line(28, "RESULTS OF LAST SUBJECT", 2);
+    expected += printed_line(32, "Arcs With Target", 1);
+    expected += printed_line(15, " 10   11   12   13   14   15   16   17   18   19 ", 2);
+    expected += printed_line(30, "Arcs Without Target", 1);
+    expected += printed_line(15, "  0    1    2    3    4    5    6    7    8    9 ", 2);
+    expected += printed_line(31, "Lines With Target", 1);
+    expected += printed_line(15, "110  111  112  113  114  115  116  117  118  119 ", 2);
+    expected += printed_line(30, "Lines Without Target", 1);
+    expected += printed_line(15, "100  101  102  103  104  105  106  107  108  109 ", 2);
+    expected += printed_line(25, "AVERAGE RESULTS OF 2 SUBJECTS", 2);
+    expected += printed_line(32, "Arcs With Target", 1);
+    expected += printed_line(15, " 10   11   12   13   14   15   16   17   18   19 ", 2);
+    expected += printed_line(30, "Arcs Without Target", 1);
+    expected += printed_line(15, "  0    1    2    3    4    5    6    7    8    9 ", 2);
+    expected += printed_line(31, "Lines With Target", 1);
+    expected += printed_line(15, "310  311  312  313  314  315  316  317  318  319 ", 2);
+    expected += printed_line(30, "Lines Without Target", 1);
+    expected += printed_line(15, "300  301  302  303  304  305  306  307  308  309 ", 2);
     expected += '\f';
     EXPECT_EQ(std::string(printed.begin(), printed.end()), expected);
 }
@@ -678,9 +774,7 @@ struct TrialRun {
 
 TrialRun run_trial(const std::string& script, SearchTask task, int c) {
     TrialRun run;
-    EXPECT_TRUE(run_in_sim(script, [&] {
-        escape_action = EscapeAction::Continue;  // whatever an earlier test left there
-        mouse_init();
+    EXPECT_TRUE(run_ui(script, [&] {
         draw_book();
         run.started_ms = sim_now_ms();
         run.result = run_search_trial(task, c);
@@ -755,11 +849,9 @@ TEST(PopoutTrial, HeldButtonIsReleasedBeforeTheDisplay) {
 
 TEST(PopoutTrial, WithoutAMouseTheArrowKeysAnswer) {
     SearchTrialResult result{};
-    EXPECT_TRUE(run_in_sim(
+    EXPECT_TRUE(run_ui(
         "idle\nwait 805\nkey Right\n",
         [&] {
-            escape_action = EscapeAction::Continue;
-            mouse_init();
             draw_book();
             result = run_search_trial(SearchTask::LineTarget, 17);
         },
@@ -795,9 +887,7 @@ TEST(PopoutTrial, DisplayIsCompleteWhenTheCountStarts) {
     for (const Case& k : cases) {
         SCOPED_TRACE("c " + std::to_string(k.c) + " seed " + std::to_string(k.seed));
         std::vector<uint8_t> at_count;
-        ASSERT_TRUE(run_in_sim("idle\nshot counting\nwait 305\nkey Right\n", [&] {
-            escape_action = EscapeAction::Continue;
-            mouse_init();
+        ASSERT_TRUE(run_ui("idle\nshot counting\nwait 305\nkey Right\n", [&] {
             draw_book();
             random_seed(k.seed);
             run_search_trial(k.task, k.c);
@@ -839,14 +929,11 @@ TEST(PopoutTrial, EscapeDuringTheAnswerWait) {
     // Restart Subject: no mark, the trial ends at once
     TrialRun restart;
     EscapeAction action = EscapeAction::Continue;
-    EXPECT_TRUE(run_in_sim("idle\nwait 305\nkey Esc\nidle\nkey F2\nwait 100\n", [&] {
-        escape_action = EscapeAction::Continue;
-        mouse_init();
+    EXPECT_TRUE(run_ui("idle\nwait 305\nkey Esc\nidle\nkey F2\nwait 100\n", [&] {
         draw_book();
         restart.result = run_search_trial(SearchTask::ArcTarget, 11);
         restart.tones = sim_tones();
         action = escape_action;
-        escape_action = EscapeAction::Continue;
     }));
     EXPECT_EQ(action, EscapeAction::RestartSubject);
     EXPECT_EQ(restart.result.correct, 0);

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "platform/transports/transports.h"
-#include "tests/print_server.h"
+#include "tests/support/files.h"
+#include "tests/support/print_server.h"
+#include "tests/support/printer_transport.h"
 
 namespace {
 
@@ -28,13 +30,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 const char* const QUEUE = CAPTURE_QUEUE;
-
-std::string read_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct SavedVariable {
     std::string name;
@@ -66,15 +61,6 @@ struct Job {
     std::string format;
     std::string bytes;
 };
-
-// Sends bytes the way the printer driver does: a status check, then the byte.
-bool send_when_ready(const std::string& bytes) {
-    for (char c : bytes) {
-        if (transport_status() != PrinterLine::Ready) return false;
-        if (!transport_send(static_cast<uint8_t>(c))) return false;
-    }
-    return true;
-}
 
 constexpr uint8_t FORM_FEED_BYTE = 12;
 

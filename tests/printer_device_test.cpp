@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/transports/transports.h"
-#include "tests/sim_harness.h"
+#include "tests/support/files.h"
+#include "tests/support/printer_transport.h"
 
 namespace {
 
@@ -51,15 +52,6 @@ std::string drain(int fd) {
         bytes.append(buffer, static_cast<size_t>(n));
     }
     return bytes;
-}
-
-// Sends bytes the way the printer driver does: a status check, then the byte.
-bool send_when_ready(const std::string& bytes) {
-    for (char c : bytes) {
-        if (transport_status() != PrinterLine::Ready) return false;
-        if (!transport_send(static_cast<uint8_t>(c))) return false;
-    }
-    return true;
 }
 
 class PrinterDevice : public ::testing::Test {

@@ -11,8 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
 #include "printer/printer.h"
-#include "shell/startup.h"
-#include "tests/sim_harness.h"
+#include "tests/support/sim_harness.h"
 #include "ui/book.h"
 
 namespace {
@@ -24,30 +23,15 @@ struct PrintRun {
 
 // A fresh sim following script with the printer on port_index; the script's opening commands
 // (the printer state) take effect before body starts. Shots land in the returned folder.
-PrintRun run_printing(const std::string& name, const std::string& script, int port_index,
+PrintRun run_printing(const std::string& script, int port_index,
                       const std::function<void()>& body) {
     PrintRun run;
-    run.dir = fresh_test_dir(name);
-    SimConfig config;
-    std::string error;
-    if (!sim_parse_script(script, config.script, error)) {
-        ADD_FAILURE() << "bad script: " << error;
-        return run;
-    }
-    config.output_dir = run.dir;
-    sim_configure(config);
-    program_reset();
-    try {
-        if (initgraph() != GR_OK) {
-            ADD_FAILURE() << "initgraph failed on the sim";
-            return run;
-        }
+    run.returned = run_in_sim(script, [&] {
         select_printer_port(port_index);
         delay_ms(1);
         body();
-        run.returned = true;
-    } catch (const SimScriptEnded&) {
-    }
+    });
+    run.dir = in_sim_output_dir();
     return run;
 }
 
@@ -130,7 +114,7 @@ TEST(PrintCentredLine, CentresOn80ColumnsThenSendsTheLineEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         int result = -1;
-        PrintRun run = run_printing("centred", KEEP_RUNNING, 0,
+        PrintRun run = run_printing(KEEP_RUNNING, 0,
                                     [&] { result = print_centred_line(c.text, c.line_ends); });
         ASSERT_TRUE(run.returned);
         EXPECT_EQ(result, 1);
@@ -156,13 +140,12 @@ TEST(PrintChar, RefusedCharactersAndHowLongTheyTake) {
         SCOPED_TRACE(std::string("port index ") + std::to_string(c.port_index) + ", " + c.state);
         int result = 99;
         int64_t elapsed = -1;
-        PrintRun run =
-            run_printing("print-char", std::string("printer ") + c.state + "\n" + KEEP_RUNNING,
-                         c.port_index, [&] {
-                             int64_t start = sim_now_ms();
-                             result = print_char('Q');
-                             elapsed = sim_now_ms() - start;
-                         });
+        PrintRun run = run_printing(std::string("printer ") + c.state + "\n" + KEEP_RUNNING,
+                                    c.port_index, [&] {
+                                        int64_t start = sim_now_ms();
+                                        result = print_char('Q');
+                                        elapsed = sim_now_ms() - start;
+                                    });
         ASSERT_TRUE(run.returned);
         EXPECT_EQ(result, c.result);
         EXPECT_GE(elapsed, c.min_ms);
@@ -175,7 +158,6 @@ TEST(PrintChar, BusyPrinterThatComesBackWithinTheTimeOutGetsTheCharacter) {
     int result = 99;
     int64_t elapsed = -1;
     PrintRun run = run_printing(
-        "busy-then-ready",
         "printer offline\nwait 1500\nprinter ready\n" + std::string(KEEP_RUNNING), 0, [&] {
             int64_t start = sim_now_ms();
             result = print_char('Z');
@@ -190,12 +172,11 @@ TEST(PrintChar, BusyPrinterThatComesBackWithinTheTimeOutGetsTheCharacter) {
 
 TEST(PrintText, StopsAtTheFirstCharacterNotSent) {
     int first = -1, second = -1;
-    PrintRun run =
-        run_printing("print-text", "wait 5\nprinter absent\n" + std::string(KEEP_RUNNING), 0, [&] {
-            first = print_text("AB\n\r");
-            delay_ms(10);
-            second = print_text("CD");
-        });
+    PrintRun run = run_printing("wait 5\nprinter absent\n" + std::string(KEEP_RUNNING), 0, [&] {
+        first = print_text("AB\n\r");
+        delay_ms(10);
+        second = print_text("CD");
+    });
     ASSERT_TRUE(run.returned);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
@@ -206,8 +187,8 @@ TEST(Report, CompleteReportEndsWithTheFormFeed) {
     for (int port_index : {0, 3}) {
         SCOPED_TRACE(port_index);
         int result = -1;
-        PrintRun run = run_printing("report-done", KEEP_RUNNING, port_index,
-                                    [&] { result = print_indented_report(); });
+        PrintRun run =
+            run_printing(KEEP_RUNNING, port_index, [&] { result = print_indented_report(); });
         ASSERT_TRUE(run.returned) << "the report waited for input (a message box?)";
         EXPECT_EQ(result, 1);
         EXPECT_EQ(printed(), INDENTED_REPORT);
@@ -229,7 +210,7 @@ TEST(Report, FailureFromTheFirstCharacterSendsNothingAndShowsTheMessage) {
         SCOPED_TRACE(std::string("port index ") + std::to_string(c.port_index) + ", " + c.state);
         int result = -1;
         int64_t elapsed = -1;
-        PrintRun run = run_printing("report-fails", failing_script(c.state), c.port_index, [&] {
+        PrintRun run = run_printing(failing_script(c.state), c.port_index, [&] {
             int64_t start = sim_now_ms();
             result = print_indented_report();
             elapsed = sim_now_ms() - start;
@@ -258,7 +239,6 @@ TEST(Report, FailurePartWayStopsThereWithoutFormFeed) {
         SCOPED_TRACE(c.shown);
         int result = -1;
         PrintRun run = run_printing(
-            "report-part-way",
             "wait 5\nprinter absent\nidle\nshot message\nkey Enter\nwait 10000\n", 0, [&] {
                 bool sent = print_centred_line("BSRI RESULTS", 2);
                 delay_ms(10);

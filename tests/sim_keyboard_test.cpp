@@ -5,7 +5,7 @@
 
 #include "platform/devices.h"
 #include "platform/sim/sim.h"
-#include "tests/sim_harness.h"
+#include "tests/support/sim_harness.h"
 
 namespace {
 

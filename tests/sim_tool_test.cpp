@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/sim/sim.h"
-#include "tests/sim_harness.h"
+#include "tests/support/files.h"
+#include "tests/support/processes.h"
+#include "tests/support/screen.h"
 
 namespace {
 

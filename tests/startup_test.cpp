@@ -7,7 +7,8 @@
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
 #include "shell/startup.h"
-#include "tests/sim_harness.h"
+#include "tests/support/processes.h"
+#include "tests/support/sim_harness.h"
 
 namespace {
 
@@ -105,14 +106,9 @@ TEST(Startup, PortArgumentChoosesDeviceOrPrintService) {
     }
     script += "wait 30\nidle\nprinter offline\nkey F3\nwait 100\nshot soon\nwait 2500\n";
     script += "shot later\nkey Enter\nidle\nprinter ready\nkey F3\nidle\n";
-    auto box_shown = [](const std::vector<uint8_t>& shot) {
-        if (shot.size() != size_t(SCREEN_WIDTH * SCREEN_HEIGHT)) return false;
-        for (int y = 280; y <= 318; ++y) {
-            for (int x = 45; x <= 270; ++x) {
-                if (shot[size_t(y) * SCREEN_WIDTH + x] != RED) return false;
-            }
-        }
-        return true;
+    auto box_shown = [](const Screen& shot) {
+        return shot.size() == size_t(SCREEN_WIDTH * SCREEN_HEIGHT) &&
+               all_colour(shot, 45, 280, 270, 318, RED);
     };
     struct Case {
         std::vector<std::string> args;

@@ -7,7 +7,7 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
-#include "tests/sim_harness.h"
+#include "tests/support/sim_harness.h"
 #include "ui/feedback.h"
 #include "ui/timing.h"
 
@@ -178,10 +178,6 @@ Mark mark_of(void (*show)()) {
         mark.tones = sim_tones();
     }));
     return mark;
-}
-
-int at(const std::vector<uint8_t>& s, int x, int y) {
-    return s[static_cast<size_t>(y) * SCREEN_WIDTH + x];
 }
 
 TEST(FeedbackMarks, GreenTickWithRisingTonesThenHalfASecond) {

@@ -8,7 +8,8 @@
 #include "platform/sim/sim.h"
 #include "shell/contents.h"
 #include "shell/title.h"
-#include "tests/sim_harness.h"
+#include "tests/support/processes.h"
+#include "tests/support/sim_harness.h"
 #include "ui/input.h"
 
 namespace {
@@ -177,9 +178,6 @@ TEST(Contents, AHeldClickStartsAnExperimentOnlyAfterTheRelease) {
     ASSERT_FALSE(contents.empty());
     ASSERT_FALSE(held.empty());
     ASSERT_FALSE(after.empty());
-    auto at = [](const std::vector<uint8_t>& screen, int x, int y) {
-        return screen[y * SCREEN_WIDTH + x];
-    };
     // Held: the Memory button (388, 160) is drawn pressed, and the book still shows the CONTENTS.
     EXPECT_EQ(at(contents, 403, 162), WHITE);
     EXPECT_EQ(at(held, 403, 162), DARKGRAY);

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/print_server.h"
 #include "tests/sdl/x_screen.h"
+#include "tests/support/print_server.h"
 
 extern char** environ;
 

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/sdl/x_screen.h"
+#include "tests/support/files.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -25,13 +27,6 @@ constexpr int W = 640;
 constexpr int H = 480;
 constexpr int POINTER_W = 12;
 constexpr int POINTER_H = 17;
-
-std::string read_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Folders of the running test, kept only when it fails.
 std::vector<std::string> made_dirs;
@@ -52,21 +47,8 @@ struct SimRun {
 };
 
 SimRun run_sim(const std::string& name, const std::string& script) {
-    SimRun run;
-    run.dir = make_dir("sim-" + name);
-    std::ofstream(run.dir + "/script.txt") << script;
-    pid_t child = fork();
-    if (child == 0) {
-        std::string script_path = run.dir + "/script.txt";
-        execl(QUORVANE_SIM_PATH, QUORVANE_SIM_PATH, script_path.c_str(), run.dir.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    run.status = read_text(run.dir + "/status.txt");
-    while (!run.status.empty() && run.status.back() == '\n') run.status.pop_back();
-    return run;
+    SimToolResult result = run_sim_tool("real-window-sim-" + name, script);
+    return {result.dir, result.status};
 }
 
 // The real program as a child process, in a folder of its own, its output to a file.

@@ -3,15 +3,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <vector>
+
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -94,17 +94,7 @@ bool xdotool(const std::string& arguments) {
     std::vector<std::string> args = {"xdotool"};
     std::istringstream words(arguments);
     for (std::string word; words >> word;) args.push_back(word);
-    pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execvp("xdotool", argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run_process(args) == 0;
 }
 
 bool request_window_close(const std::string& title) {
@@ -144,44 +134,6 @@ bool kill_window_client(const std::string& title) {
     XKillClient(display.get(), window);
     XSync(display.get(), False);
     return true;
-}
-
-RgbImage read_png(const std::string& path) {
-    RgbImage image;
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return image;
-    }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] =
-            uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
-    }
-    return image;
-}
-
-bool write_png(const std::string& path, const RgbImage& image) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(image.pixels.size() * 3);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        bytes[3 * i] = static_cast<uint8_t>(image.pixels[i] >> 16);
-        bytes[3 * i + 1] = static_cast<uint8_t>(image.pixels[i] >> 8);
-        bytes[3 * i + 2] = static_cast<uint8_t>(image.pixels[i]);
-    }
-    return png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
 }
 
 RgbImage picture_from_fullscreen(const RgbImage& screen) {

@@ -2,17 +2,9 @@
 // xdotool (XTEST), and the window manager's close request.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-// 0xRRGGBB pixels, row by row.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+#include "tests/support/png.h"
 
 // The whole root window as it is now; empty when the server cannot be reached.
 RgbImage capture_screen();
@@ -29,10 +21,6 @@ bool window_exists(const std::string& title);
 // Closes the server's connection to the client that made the window with this title, as xkill
 // or a window manager's force quit does; true when the window was found.
 bool kill_window_client(const std::string& title);
-
-// An RGB PNG file, or an empty image.
-RgbImage read_png(const std::string& path);
-bool write_png(const std::string& path, const RgbImage& image);
 
 // The 640 x 480 picture inside a full-screen letterboxed capture, sampled at the top-left
 // screen pixel of each picture pixel.

@@ -1,4 +1,6 @@
-#include "tests/print_server.h"
+#include "tests/support/print_server.h"
+
+#include "tests/support/files.h"
 
 #include <arpa/inet.h>
 #include <cups/cups.h>
@@ -44,13 +46,6 @@ fi
 out="${DEVICE_URI#capture:}/job-$1"
 if [ $# -ge 6 ]; then cat "$6" > "$out"; else cat > "$out"; fi
 )";
-
-std::string read_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 bool write_text(const std::string& path, const std::string& text, mode_t mode) {
     std::ofstream(path, std::ios::binary) << text;

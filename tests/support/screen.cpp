@@ -1,0 +1,131 @@
+#include "tests/support/screen.h"
+
+#include <algorithm>
+
+#include "platform/graphics.h"
+#include "tests/support/png.h"
+
+Screen screen_now() {
+    const uint8_t* pixels = framebuffer_pixels();
+    return Screen(pixels, pixels + SCREEN_WIDTH * SCREEN_HEIGHT);
+}
+
+PixelSet pixels_of(int colour) {
+    PixelSet found;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            if (getpixel(x, y) == colour) found.insert({x, y});
+        }
+    }
+    return found;
+}
+
+PixelSet lit_pixels() {
+    PixelSet found;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            if (getpixel(x, y) != BLACK) found.insert({x, y});
+        }
+    }
+    return found;
+}
+
+Screen load_shot(const std::string& dir, const std::string& name) {
+    RgbImage image = read_png(dir + "/" + name + ".png");
+    Screen indices(image.pixels.size());
+    // Shots are mostly long runs of one colour, so the palette is looked up only when it changes.
+    uint32_t last_rgb = ~0u;
+    uint8_t last_index = 0xFF;
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        if (image.pixels[i] != last_rgb) {
+            last_rgb = image.pixels[i];
+            last_index = 0xFF;
+            for (int colour = 0; colour < 16; ++colour) {
+                if (palette_rgb[colour] == last_rgb) last_index = static_cast<uint8_t>(colour);
+            }
+        }
+        indices[i] = last_index;
+    }
+    return indices;
+}
+
+Screen load_golden(const std::string& name) {
+    return load_shot(std::string(QUORVANE_SOURCE_DIR) + "/tests/golden", name);
+}
+
+int count_colour(const Screen& s, int left, int top, int right, int bottom, int colour) {
+    int n = 0;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) n += at(s, x, y) == colour;
+    }
+    return n;
+}
+
+bool all_colour(const Screen& s, int left, int top, int right, int bottom, int colour) {
+    return count_colour(s, left, top, right, bottom, colour) ==
+           (right - left + 1) * (bottom - top + 1);
+}
+
+bool same_region(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
+    if (a.size() != b.size() || a.empty()) return false;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if (at(a, x, y) != at(b, x, y)) return false;
+        }
+    }
+    return true;
+}
+
+bool same_outside(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
+    if (a.size() != b.size() || a.size() != size_t(SCREEN_WIDTH * SCREEN_HEIGHT)) return false;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const uint8_t* row_a = a.data() + static_cast<size_t>(y) * SCREEN_WIDTH;
+        const uint8_t* row_b = b.data() + static_cast<size_t>(y) * SCREEN_WIDTH;
+        if (y < top || y > bottom) {
+            if (!std::equal(row_a, row_a + SCREEN_WIDTH, row_b)) return false;
+            continue;
+        }
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            if ((x < left || x > right) && row_a[x] != row_b[x]) return false;
+        }
+    }
+    return true;
+}
+
+bool same_ink(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
+    if (a.size() != b.size() || a.empty()) return false;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if ((at(a, x, y) == BLACK) != (at(b, x, y) == BLACK)) return false;
+        }
+    }
+    return true;
+}
+
+int first_black_in_column(const Screen& s, int x, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y) {
+        if (at(s, x, y) == BLACK) return y;
+    }
+    return -1;
+}
+
+bool first_look_at(const Screen& s, int x, int y) {
+    return at(s, x, y) == LIGHTGRAY && at(s, x + 15, y + 2) == WHITE &&
+           at(s, x + 2, y + 15) == BLACK && at(s, x + 30, y + 30) == LIGHTGRAY;
+}
+
+bool pressed_look_at(const Screen& s, int x, int y) {
+    return at(s, x + 15, y + 2) == DARKGRAY && at(s, x + 2, y + 15) == WHITE;
+}
+
+bool raised_look_at(const Screen& s, int x, int y) {
+    return at(s, x + 15, y + 2) == WHITE;
+}
+
+bool message_box_shown(const Screen& s) {
+    return at(s, 46, 281) == RED && at(s, 269, 429) == RED;
+}
+
+bool escape_dialog_shown(const Screen& s) {
+    return at(s, 208, 201) == RED && at(s, 431, 364) == RED && at(s, 300, 210) == RED;
+}

@@ -1,0 +1,123 @@
+#include "tests/support/sim_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/devices.h"
+#include "platform/graphics.h"
+#include "platform/sim/sim.h"
+#include "shell/startup.h"
+#include "tests/support/files.h"
+#include "ui/book.h"
+#include "ui/input.h"
+
+namespace {
+
+std::string latest_in_sim_dir;
+
+}  // namespace
+
+std::string in_sim_output_dir() {
+    return latest_in_sim_dir;
+}
+
+bool run_in_sim_with(const std::string& script, const SimOptions& options,
+                     const std::function<void()>& body) {
+    SimConfig config;
+    std::string error;
+    if (!sim_parse_script(script, config.script, error)) {
+        throw std::runtime_error("bad test script: " + error);
+    }
+    config.output_dir = fresh_test_dir("in_sim");
+    latest_in_sim_dir = config.output_dir;
+    config.calendar_seconds = options.calendar_seconds;
+    config.mouse = options.mouse;
+    config.display_result = options.display_result;
+    config.short_of_memory = options.short_of_memory;
+    sim_configure(config);
+    program_reset();
+    try {
+        if (options.open_graphics && initgraph() != GR_OK) {
+            throw std::runtime_error("initgraph failed on the sim");
+        }
+        body();
+    } catch (const SimScriptEnded&) {
+        return false;
+    }
+    return true;
+}
+
+bool run_in_sim(const std::string& script, const std::function<void()>& body, bool mouse,
+                int64_t calendar_seconds) {
+    SimOptions options;
+    options.mouse = mouse;
+    options.calendar_seconds = calendar_seconds;
+    return run_in_sim_with(script, options, body);
+}
+
+bool run_ui(const std::string& script, const std::function<void()>& body, bool mouse) {
+    return run_in_sim(
+        script,
+        [&] {
+            mouse_init();
+            body();
+        },
+        mouse);
+}
+
+Screen shot(const std::string& name) {
+    Screen s = load_shot(in_sim_output_dir(), name);
+    EXPECT_EQ(s.size(), size_t(SCREEN_WIDTH * SCREEN_HEIGHT)) << name;
+    if (s.empty()) s.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF);
+    return s;
+}
+
+bool matches_golden(const Screen& screen, const std::string& golden_name) {
+    std::string golden_path =
+        std::string(QUORVANE_SOURCE_DIR) + "/tests/golden/" + golden_name + ".png";
+    bool whole = screen.size() == size_t(SCREEN_WIDTH * SCREEN_HEIGHT);
+    if (std::getenv("QUORVANE_UPDATE_GOLDEN"))
+        return whole && write_screen_png(golden_path, screen.data());
+    Screen expected = load_golden(golden_name);
+    if (expected == screen) return true;
+    std::string dir = fresh_test_dir("golden-" + golden_name);
+    if (whole) write_screen_png(dir + "/actual.png", screen.data());
+    if (!expected.empty()) write_screen_png(dir + "/expected.png", expected.data());
+    return false;
+}
+
+Screen drawn_on_white(const std::function<void()>& draw) {
+    Screen screen;
+    run_in_sim("", [&] {
+        setfillstyle(WHITE);
+        bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+        setcolor(BLACK);
+        draw();
+        screen = screen_now();
+    });
+    return screen;
+}
+
+bool text_at(const Screen& shot, int x, int y, const std::string& text, int ink) {
+    Screen expected = drawn_on_white([&] {
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        outtextxy(x, y, text.c_str());
+    });
+    int right = x + 8 * static_cast<int>(text.size()) - 1;
+    for (int yy = y; yy < y + 8; ++yy) {
+        for (int xx = x; xx <= right; ++xx) {
+            if ((at(shot, xx, yy) == ink) != (at(expected, xx, yy) == BLACK)) return false;
+        }
+    }
+    return true;
+}
+
+bool shows_left_page_lines(const Screen& shot, const std::vector<PageLine>& lines) {
+    Screen expected = drawn_on_white([&] {
+        settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+        for (const PageLine& line : lines) text_on_left_page(line.y, line.text);
+    });
+    return same_ink(shot, expected, 36, 40, 278, 400);
+}
