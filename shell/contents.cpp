@@ -4,6 +4,7 @@
 #include "experiments/muller_lyer/muller_lyer.h"
 #include "experiments/poggendorff/poggendorff.h"
 #include "experiments/popout/popout.h"
+#include "experiments/stereotypes/stereotypes.h"
 #include "platform/graphics.h"
 #include "shell/title.h"
 #include "ui/book.h"
@@ -18,7 +19,7 @@ const ContentsEntry experiment_table[CONTENTS_ENTRIES] = {
     {nullptr, {388, 240, 0}, "BSRI"},
     {nullptr, {388, 280, 0}, "Body Language"},
     {nullptr, {388, 320, 0}, "Estimation"},
-    {nullptr, {388, 360, 0}, "Stereotypes"},
+    {stereotypes::run_stereotypes, {388, 360, 0}, "Stereotypes"},
     {nullptr, {388, 400, 0}, "Quit"},
 };
 

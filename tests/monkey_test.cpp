@@ -52,9 +52,10 @@ const std::vector<Point>& known_buttons() {
         for (int y : {330, 370}) p.push_back({65, y});
         p.push_back({142, 370});
         for (int y = 80; y <= 400; y += 40) p.push_back({388, y});
-        p.push_back({305, 430});                         // class table OK
-        p.push_back({155, 400});                         // Pop-out results OK
-        for (int y : {360, 400}) p.push_back({375, y});  // Pop-out practice menu
+        p.push_back({305, 430});                              // class table OK
+        p.push_back({155, 400});                              // Pop-out results OK
+        for (int y : {360, 400}) p.push_back({375, y});       // Pop-out practice menu
+        for (int y : {320, 360, 400}) p.push_back({373, y});  // Stereotypes pages and OK
         for (Point& point : p) point = {point.x + 15, point.y + 15};
         return p;
     }();
@@ -186,6 +187,23 @@ class Monkey {
                     key_line(s, kind == 4 ? "Backspace" : "Enter", 3);
                 } else {
                     s << "wait " << between(5000, 12000) << '\n';
+                }
+                break;
+            case 8:
+                // Mostly a move and a choice, so that subjects get through their forty
+                // adjectives; else the page turns, the list's buttons and waits.
+                if (kind < 4) {
+                    key_line(s, kind < 2 ? "Down" : "Up", 6);
+                    key_line(s, kind % 2 == 0 ? "Enter" : "F3", 1);
+                } else if (kind < 6) {
+                    click(s, {between(358, 609), between(45, 320)});
+                    click(s, {388, 415});
+                } else if (kind < 8) {
+                    key_line(s, kind == 6 ? "F1" : "F2", 3);
+                } else if (kind < 9) {
+                    click(s, one_of(known_buttons()));
+                } else {
+                    s << "wait " << between(50, 2000) << '\n';
                 }
                 break;
             default:
@@ -386,6 +404,10 @@ TEST(Monkey, Memory) {
 
 TEST(Monkey, PopOut) {
     run_seeds(4, 20);
+}
+
+TEST(Monkey, Stereotypes) {
+    run_seeds(8, 20);
 }
 
 }  // namespace

@@ -2,18 +2,16 @@
 
 #include <cstdio>
 
-#include "platform/random.h"
+#include "experiments/shared/random_order.h"
 
 namespace poggendorff {
 
 int probe_condition(int start, const bool done[CONDITION_COUNT]) {
-    int k = start;
-    while (done[k]) k = (k + 1) % CONDITION_COUNT;
-    return k;
+    return first_untaken(start, done, CONDITION_COUNT);
 }
 
 int pick_condition(const bool done[CONDITION_COUNT]) {
-    return probe_condition(random_mod(CONDITION_COUNT), done);
+    return draw_untaken(done, CONDITION_COUNT);
 }
 
 int alignment_error(int16_t row) {

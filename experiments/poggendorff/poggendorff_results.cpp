@@ -17,12 +17,7 @@ constexpr int PIXELS_PER_ERROR = 2;
 
 // From the zero axis up for a positive error, down for a negative one; labelled beyond its end.
 void error_bar(int left, int right, int label_x, int error, int fill) {
-    int end = ZERO_AXIS_Y - PIXELS_PER_ERROR * error;
-    setcolor(BLACK);
-    setfillstyle(fill);
-    bar3d(left, ZERO_AXIS_Y, right, end, CHART_BAR_DEPTH, true);
-    int label_y = error >= 0 ? end - 13 : end + 3;
-    draw_formatted(label_x, label_y, "%+d", error);
+    draw_signed_bar(left, right, ZERO_AXIS_Y, PIXELS_PER_ERROR * error, label_x, error, fill);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "experiments/popout/popout.h"
 #include "experiments/popout/popout_results.h"
 #include "experiments/popout/popout_trial.h"
+#include "experiments/shared/random_order.h"
 #include "experiments/shared/subject_loop.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
@@ -119,8 +120,7 @@ void start_block(SearchBlock& block) {
 }
 
 int next_condition(SearchBlock& block, int draw) {
-    int c = draw;
-    while (block.done[c]) c = (c + 1) % CONDITION_COUNT;
+    int c = first_untaken(draw, block.done, CONDITION_COUNT);
     block.done[c] = true;
     return c;
 }

@@ -10,12 +10,24 @@ void draw_legend_swatch(int top, int fill, int label_y, const char* label) {
     outtextxy(85, label_y, label);
 }
 
-void draw_chart_frame(int top, int axis_y, const char* caption_first, const char* caption_second) {
+void draw_chart_frame(int top, int axis_y, const char* caption_first, const char* caption_second,
+                      int caption_spacing) {
     setcolor(BLACK);
     rectangle(370, top, 600, 430);
     line(410, top + 50, 410, 420);
     line(410, axis_y, 580, axis_y);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     text_on_right_page(top + 10, caption_first);
-    text_on_right_page(top + 30, caption_second);
+    text_on_right_page(top + 10 + caption_spacing, caption_second);
+}
+
+void draw_signed_bar(int left, int right, int axis_y, int height, int label_x, int value,
+                     int fill) {
+    int end = axis_y - height;
+    setcolor(BLACK);
+    setfillstyle(fill);
+    bar3d(left, axis_y, right, end, CHART_BAR_DEPTH, true);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    int label_y = height >= 0 ? end - 13 : end + 3;
+    draw_formatted(label_x, label_y, "%+d", value);
 }

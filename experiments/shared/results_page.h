@@ -10,5 +10,11 @@ void draw_legend_swatch(int top, int fill, int label_y, const char* label);
 
 // The bar chart's frame on the right page, in black: the frame from y top down to 430, the
 // vertical axis from top + 50 to 420, the horizontal axis at axis_y, and the two lines of the
-// caption in the 8 x 8 font at top + 10 and top + 30.
-void draw_chart_frame(int top, int axis_y, const char* caption_first, const char* caption_second);
+// caption in the 8 x 8 font at top + 10 and caption_spacing below it.
+void draw_chart_frame(int top, int axis_y, const char* caption_first, const char* caption_second,
+                      int caption_spacing = 20);
+
+// A 3-D bar over left..right standing on the axis at axis_y, height pixels up (down when
+// negative), outlined in black, with value in "%+d" in the 8 x 8 font at label_x: 13 px above
+// the bar's end, or 3 px below it when the bar hangs down.
+void draw_signed_bar(int left, int right, int axis_y, int height, int label_x, int value, int fill);

@@ -1,0 +1,13 @@
+#include "experiments/shared/random_order.h"
+
+#include "platform/random.h"
+
+int first_untaken(int start, const bool* taken, int count) {
+    int item = start;
+    while (taken[item]) item = (item + 1) % count;
+    return item;
+}
+
+int draw_untaken(const bool* taken, int count) {
+    return first_untaken(random_mod(count), taken, count);
+}

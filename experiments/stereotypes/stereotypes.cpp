@@ -1,0 +1,45 @@
+#include "experiments/stereotypes/stereotypes.h"
+
+#include "experiments/shared/subject_loop.h"
+#include "experiments/stereotypes/stereotypes_screens.h"
+#include "ui/dialogs.h"
+
+namespace stereotypes {
+
+void run_stereotypes() {
+    GroupCounts counts{};
+    // A restarted subject carries on under the instructions already shown.
+    bool instructions_due = true;
+
+    SubjectLoop loop;
+    loop.class_size = STEREOTYPES_CLASS_SIZE;
+    loop.run_subject = [&](int) {
+        if (instructions_due) show_stereotypes_instructions();
+        instructions_due = false;
+        bool done[GROUP_COUNT] = {};
+        // What this subject has added to the counts, so that Restart Subject can take it back.
+        bool added[GROUP_COUNT] = {};
+        bool choices[GROUP_COUNT][ADJECTIVE_COUNT] = {};
+        for (int n = 0; n < GROUP_COUNT; ++n) {
+            int group = pick_group(done);
+            done[group] = true;
+            select_adjectives(choices[group], group);
+            if (escape_action != EscapeAction::Continue) break;
+            add_choices(counts, group, choices[group], 1);
+            added[group] = true;
+        }
+        if (escape_action != EscapeAction::RestartSubject) return;
+        for (int g = 0; g < GROUP_COUNT; ++g) {
+            if (added[g]) add_choices(counts, g, choices[g], -1);
+        }
+    };
+    loop.finish_subject = [&](int subject_index) {
+        show_stereotype_averages(counts, subject_index);
+        int go_on = stereotypes_subject_menu(counts, subject_index);
+        instructions_due = true;
+        return go_on;
+    };
+    run_subject_loop(loop);
+}
+
+}  // namespace stereotypes

@@ -1,0 +1,93 @@
+#include "experiments/shared/class_table.h"
+#include "experiments/shared/report.h"
+#include "experiments/shared/results_page.h"
+#include "experiments/shared/subject_menu.h"
+#include "experiments/stereotypes/stereotypes_screens.h"
+#include "platform/graphics.h"
+#include "printer/printer.h"
+#include "ui/book.h"
+#include "ui/input.h"
+
+namespace stereotypes {
+
+namespace {
+
+constexpr int ZERO_AXIS_Y = 250;
+const int GROUP_FILL[GROUP_COUNT] = {RED, GREEN, BLUE, YELLOW};
+const int BAR_LEFT[GROUP_COUNT] = {425, 465, 505, 545};
+const int LABEL_X[GROUP_COUNT] = {427, 467, 507, 547};
+constexpr int BAR_WIDTH = 20;
+
+// The two halves of the table: Germans beside English, Irish beside Jews.
+struct TableHalf {
+    int left_group;
+    int right_group;
+    int names_y;
+    int first_line_y;
+};
+const TableHalf TABLE_HALVES[2] = {{0, 1, 70, 90}, {2, 3, 260, 280}};
+constexpr int TABLE_LINE_SPACING = 12;
+
+}  // namespace
+
+void show_stereotype_averages(const GroupCounts& counts, int subject_index) {
+    mouse_hide();
+    clear_pages();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_on_left_page(42, "AVERAGE RESULTS");
+    for (int g = 0; g < GROUP_COUNT; ++g) {
+        int top = 70 + 50 * g;
+        draw_legend_swatch(top, GROUP_FILL[g], top + 11, group_legend_label(g));
+    }
+
+    draw_chart_frame(50, ZERO_AXIS_Y, "Average Favourableness", "of Traits (Maximum +/- 10).", 10);
+    for (int g = 0; g < GROUP_COUNT; ++g) {
+        int average = average_favourableness(counts, g, subject_index);
+        draw_signed_bar(BAR_LEFT[g], BAR_LEFT[g] + BAR_WIDTH, ZERO_AXIS_Y,
+                        average_bar_height(average), LABEL_X[g], average, GROUP_FILL[g]);
+    }
+    mouse_show();
+}
+
+int stereotypes_subject_menu(const GroupCounts& counts, int subject_index) {
+    SubjectMenu menu;
+    menu.display_results = [&] { show_stereotypes_table(counts, subject_index); };
+    menu.print_results = [&] { return print_stereotypes_results(counts); };
+    return run_subject_menu(menu, subject_index);
+}
+
+void show_stereotypes_table(const GroupCounts& counts, int subject_index) {
+    TopTen top = rank_top_ten(counts);
+    draw_results_frame();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_centred(20, "STEREOTYPES RESULTS");
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    for (const TableHalf& half : TABLE_HALVES) {
+        text_centred(half.names_y, group_names_line(half.left_group, half.right_group).c_str());
+        for (int place = 0; place < TOP_TEN; ++place) {
+            std::string line = top_ten_line(counts, top, half.left_group, half.right_group, place);
+            text_centred(half.first_line_y + TABLE_LINE_SPACING * place, line.c_str());
+        }
+    }
+    close_class_table([&] { show_stereotype_averages(counts, subject_index); }, subject_index);
+}
+
+int print_stereotypes_results(const GroupCounts& counts) {
+    TopTen top = rank_top_ten(counts);
+    if (!print_centred_line("STEREOTYPES RESULTS", 3)) return finish_report(false);
+    for (int h = 0; h < 2; ++h) {
+        const TableHalf& half = TABLE_HALVES[h];
+        if (h == 1 && !print_text("\n\r")) return finish_report(false);
+        std::string names = group_names_line(half.left_group, half.right_group);
+        if (!print_centred_line(names.c_str(), 2)) return finish_report(false);
+        for (int place = 0; place < TOP_TEN; ++place) {
+            std::string line = top_ten_line(counts, top, half.left_group, half.right_group, place);
+            if (!print_centred_line(line.c_str(), 1)) return finish_report(false);
+        }
+    }
+    return finish_report(true);
+}
+
+}  // namespace stereotypes
