@@ -15,13 +15,13 @@
 
 #include "experiments/stereotypes/stereotypes_logic.h"
 #include "platform/graphics.h"
-#include "tests/line_judgement_support.h"
-#include "tests/sim_harness.h"
+#include "tests/support/processes.h"
+#include "tests/support/screen.h"
+#include "tests/support/sim_harness.h"
 #include "ui/book.h"
 
 namespace {
 
-using namespace line_judgement;
 using stereotypes::adjective_table;
 
 const char* const TO_STEREOTYPES = "idle\nkey Enter\nwait 500\nidle\nshot contents\nkey F8\nidle\n";
@@ -32,7 +32,7 @@ enum { GERMANS = 0, ENGLISH = 1, IRISH = 2, JEWS = 3 };
 
 // Red text in the triplex font centred on the left page at y, as the progress is shown.
 Screen red_on_left_page(int y, const char* text) {
-    return reference([&] {
+    return drawn_on_white([&] {
         setcolor(RED);
         settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
         text_on_left_page(y, text);
@@ -64,7 +64,7 @@ struct Frame {
 
 // A page of the list with frames around some of its rows; compared above the buttons.
 bool shows_page(const Screen& shot, int page, const std::vector<Frame>& frames) {
-    Screen expected = reference([&] {
+    Screen expected = drawn_on_white([&] {
         settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
         for (int row = 0; row < 21; ++row) {
             outtextxy(385, 60 + 12 * row, adjective_table[21 * page + row].text);
@@ -82,7 +82,7 @@ bool shows_page(const Screen& shot, int page, const std::vector<Frame>& frames) 
 bool shows_averages(const Screen& shot, const std::array<int, 4>& averages) {
     const int fills[4] = {RED, GREEN, BLUE, YELLOW};
     const char* const labels[4] = {"Germans", "English", "Irish", "Jews"};
-    Screen expected = reference([&] {
+    Screen expected = drawn_on_white([&] {
         settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
         text_on_left_page(42, "AVERAGE RESULTS");
         for (int g = 0; g < 4; ++g) {
@@ -151,8 +151,8 @@ void expect_table(const Screen& shot, const TopTens& top) {
         EXPECT_TRUE(text_at(shot, 68, 90 + 12 * i, upper[i])) << upper[i];
         EXPECT_TRUE(text_at(shot, 68, 280 + 12 * i, lower[i])) << lower[i];
     }
-    EXPECT_EQ(pixel(shot, 20, 20), BLACK);        // the printer paper's sprocket hole
-    EXPECT_EQ(pixel(shot, 310, 440), LIGHTGRAY);  // its OK button
+    EXPECT_EQ(at(shot, 20, 20), BLACK);        // the printer paper's sprocket hole
+    EXPECT_EQ(at(shot, 310, 440), LIGHTGRAY);  // its OK button
 }
 
 // The report: each line centred on 80 columns, so the 63-character lines after 8 spaces.
@@ -345,9 +345,9 @@ TEST(StereotypesEndToEnd, ClassOfThreeByKeysAndByClicks) {
     EXPECT_TRUE(text_at(first, 45, 320, "For"));
     EXPECT_TRUE(choice_number_shown(first, 1));
     EXPECT_TRUE(shows_page(first, 0, {{0, RED}}));
-    EXPECT_EQ(pixel(first, 388, 335), LIGHTGRAY);  // F1, F2 and OK buttons
-    EXPECT_EQ(pixel(first, 388, 375), LIGHTGRAY);
-    EXPECT_EQ(pixel(first, 388, 415), LIGHTGRAY);
+    EXPECT_EQ(at(first, 388, 335), LIGHTGRAY);  // F1, F2 and OK buttons
+    EXPECT_EQ(at(first, 388, 375), LIGHTGRAY);
+    EXPECT_EQ(at(first, 388, 415), LIGHTGRAY);
     EXPECT_GT(count_colour(first, 413, 324, 520, 345, BLACK), 50);  // "Last Page"
     EXPECT_GT(count_colour(first, 413, 364, 520, 385, BLACK), 50);  // "Next Page"
 
@@ -367,11 +367,11 @@ TEST(StereotypesEndToEnd, ClassOfThreeByKeysAndByClicks) {
     Screen chart = load_shot(run.dir, "s3-chart");
     EXPECT_TRUE(shows_averages(chart, {10, -10, -3, 3}));
     // The extremes: the Germans' bar top at y 100, the English bar's end at y 400.
-    EXPECT_EQ(pixel(chart, 435, 100), BLACK);
-    EXPECT_EQ(pixel(chart, 435, 101), RED);
-    EXPECT_EQ(pixel(chart, 475, 399), GREEN);
-    EXPECT_EQ(pixel(chart, 475, 400), BLACK);
-    EXPECT_EQ(pixel(chart, 475, 401), WHITE);
+    EXPECT_EQ(at(chart, 435, 100), BLACK);
+    EXPECT_EQ(at(chart, 435, 101), RED);
+    EXPECT_EQ(at(chart, 475, 399), GREEN);
+    EXPECT_EQ(at(chart, 475, 400), BLACK);
+    EXPECT_EQ(at(chart, 475, 401), WHITE);
 
     TopTens top;
     top.lists[GERMANS] = {{{"Efficient", 3},

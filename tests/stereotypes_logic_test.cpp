@@ -14,7 +14,7 @@
 #include "experiments/stereotypes/stereotypes_screens.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
-#include "tests/sim_harness.h"
+#include "tests/support/sim_harness.h"
 #include "ui/input.h"
 
 using namespace stereotypes;

@@ -114,10 +114,13 @@ bool text_at(const Screen& shot, int x, int y, const std::string& text, int ink)
     return true;
 }
 
-bool shows_left_page_lines(const Screen& shot, const std::vector<PageLine>& lines) {
-    Screen expected = drawn_on_white([&] {
+Screen left_page_lines(const std::vector<PageLine>& lines) {
+    return drawn_on_white([&] {
         settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
         for (const PageLine& line : lines) text_on_left_page(line.y, line.text);
     });
-    return same_ink(shot, expected, 36, 40, 278, 400);
+}
+
+bool shows_left_page_lines(const Screen& shot, const std::vector<PageLine>& lines) {
+    return same_ink(shot, left_page_lines(lines), 36, 40, 278, 400);
 }

@@ -51,6 +51,7 @@ struct PageLine {
     int y;
     const char* text;
 };
-// The text area of the left page holds exactly these lines, each in the triplex font at size 2
-// centred on the page.
+// These lines on a white screen, each in the triplex font at size 2 centred on the left page.
+Screen left_page_lines(const std::vector<PageLine>& lines);
+// The text area of the left page holds exactly these lines.
 bool shows_left_page_lines(const Screen& shot, const std::vector<PageLine>& lines);
