@@ -92,10 +92,10 @@ TEST(SimTool, CommentsAndKeyNamesParse) {
     // type keeps the rest of the line, '#' included.
     EXPECT_EQ(commands[2].key_codes,
               (std::vector<uint16_t>{0x2348, 0x1769, 0x3920, 0x0423, 0x0231}));
-    EXPECT_EQ(commands[3].kind, SimCommand::Press);
+    EXPECT_EQ(commands[3].kind, SimCommand::Kind::Press);
     EXPECT_EQ(commands[3].buttons, 2);
     EXPECT_EQ(commands[4].duration_ms, 100);
-    EXPECT_EQ(commands[5].kind, SimCommand::Release);
+    EXPECT_EQ(commands[5].kind, SimCommand::Kind::Release);
 
     struct Named {
         const char* name;

@@ -60,8 +60,11 @@ int page_before(int page);
 int page_after(int page);
 
 // What a poll asks of the selection screen, after Enter has been dealt with: a held button of
-// the screen (1 Last Page, 2 Next Page, 3 OK), else the arrows, else the function key.
-enum SelectionKey : int { LAST_PAGE = 1, NEXT_PAGE = 2, CHOOSE = 3 };
+// the screen (1 Last Page, 2 Next Page, 3 OK), else the arrows' scan codes, else the
+// function key.
+constexpr int LAST_PAGE = 1;
+constexpr int NEXT_PAGE = 2;
+constexpr int CHOOSE = 3;
 int selection_key(uint16_t code, int button);
 // Whether the key waits for the release of a held mouse button before it acts (F1..F4 and
 // the screen's buttons).

@@ -74,7 +74,7 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
         std::string verb = line.substr(0, line.find(' '));
         if (verb == "type") {
             if (line.size() <= 5) return fail("type needs text");
-            command.kind = SimCommand::Type;
+            command.kind = SimCommand::Kind::Type;
             for (char c : line.substr(5)) {
                 uint16_t code = keymap::for_char(c);
                 if (code == 0) return fail(std::string("no key types '") + c + "'");
@@ -98,7 +98,7 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
             if (args.size() == 2 && !parse_int(args[1], 1, 100000, count)) {
                 return fail("key count must be 1..100000");
             }
-            command.kind = SimCommand::Key;
+            command.kind = SimCommand::Kind::Key;
             command.key_codes.assign(static_cast<size_t>(count), code);
             commands.push_back(command);
         } else if (verb == "press" || verb == "click" || verb == "move") {
@@ -117,35 +117,35 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
             if (!parse_buttons(args.size() == 3 ? args[2] : "", command.buttons)) {
                 return fail("button must be left, right or both");
             }
-            command.kind = verb == "move" ? SimCommand::Move : SimCommand::Press;
+            command.kind = verb == "move" ? SimCommand::Kind::Move : SimCommand::Kind::Press;
             commands.push_back(command);
             if (verb == "click") {
                 SimCommand hold;
-                hold.kind = SimCommand::Wait;
+                hold.kind = SimCommand::Kind::Wait;
                 hold.duration_ms = 100;
                 hold.line = line_number;
                 commands.push_back(hold);
                 SimCommand release;
-                release.kind = SimCommand::Release;
+                release.kind = SimCommand::Kind::Release;
                 release.line = line_number;
                 commands.push_back(release);
             }
         } else if (verb == "release" || verb == "idle") {
             if (!args.empty()) return fail(verb + " takes no arguments");
-            command.kind = verb == "release" ? SimCommand::Release : SimCommand::Idle;
+            command.kind = verb == "release" ? SimCommand::Kind::Release : SimCommand::Kind::Idle;
             commands.push_back(command);
         } else if (verb == "wait") {
             if (args.size() != 1 || !parse_int(args[0], 0, 24LL * 3600 * 1000, value)) {
                 return fail("usage: wait MS");
             }
-            command.kind = SimCommand::Wait;
+            command.kind = SimCommand::Kind::Wait;
             command.duration_ms = value;
             commands.push_back(command);
         } else if (verb == "shot") {
             if (args.size() != 1 || !safe_name(args[0])) {
                 return fail("usage: shot NAME (letters, digits, '_', '-', '.')");
             }
-            command.kind = SimCommand::Shot;
+            command.kind = SimCommand::Kind::Shot;
             command.name = args[0];
             commands.push_back(command);
         } else if (verb == "printer") {
@@ -153,7 +153,7 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
                 (args[0] != "ready" && args[0] != "offline" && args[0] != "absent")) {
                 return fail("usage: printer ready|offline|absent");
             }
-            command.kind = SimCommand::Printer;
+            command.kind = SimCommand::Kind::Printer;
             command.name = args[0];
             commands.push_back(command);
         } else {

@@ -83,41 +83,41 @@ void block_on_key_read() {
 
 void run_command(const SimCommand& command) {
     switch (command.kind) {
-        case SimCommand::Key:
-        case SimCommand::Type:
+        case SimCommand::Kind::Key:
+        case SimCommand::Kind::Type:
             if (command.key_codes.empty()) break;
             push_key(command.key_codes.front());
             engine.further_presses.assign(command.key_codes.begin() + 1, command.key_codes.end());
             if (!engine.further_presses.empty()) block_on_key_read();
             break;
-        case SimCommand::Press:
+        case SimCommand::Kind::Press:
             set_pointer(command.x, command.y);
             world.mouse_buttons = command.buttons;
             push_mouse(BackendEventKind::MouseButtons);
             break;
-        case SimCommand::Release:
+        case SimCommand::Kind::Release:
             world.mouse_buttons = 0;
             push_mouse(BackendEventKind::MouseButtons);
             break;
-        case SimCommand::Move:
+        case SimCommand::Kind::Move:
             set_pointer(command.x, command.y);
             push_mouse(BackendEventKind::MouseMove);
             break;
-        case SimCommand::Wait:
+        case SimCommand::Kind::Wait:
             engine.block = Block::Until;
             engine.block_until_ns = world.now_ns + command.duration_ms * NS_PER_MS;
             break;
-        case SimCommand::Idle:
+        case SimCommand::Kind::Idle:
             engine.block = Block::Idle;
             engine.block_until_ns = world.now_ns + GIVE_UP_NS;
             break;
-        case SimCommand::Shot:
+        case SimCommand::Kind::Shot:
             if (world.framebuffer) {
                 write_screen_png(engine.config.output_dir + "/" + command.name + ".png",
                                  world.framebuffer);
             }
             break;
-        case SimCommand::Printer:
+        case SimCommand::Kind::Printer:
             world.printer_state = command.name;
             break;
     }

@@ -12,7 +12,17 @@
 
 // One script command, already parsed.
 struct SimCommand {
-    enum Kind { Key, Type, Press, Release, Move, Wait, Idle, Shot, Printer } kind = Wait;
+    enum class Kind {
+        Key,
+        Type,
+        Press,
+        Release,
+        Move,
+        Wait,
+        Idle,
+        Shot,
+        Printer
+    } kind = Kind::Wait;
     std::vector<uint16_t> key_codes;  // Key: one code repeated; Type: one per character
     int x = 0;
     int y = 0;
