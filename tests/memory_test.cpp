@@ -137,7 +137,7 @@ int identify_cue(const Screen& shot) {
 // --- scripts ---
 
 std::string two(int n) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d", n);
     return text;
 }

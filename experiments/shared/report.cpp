@@ -1,5 +1,7 @@
 #include "experiments/shared/report.h"
 
+#include <cstdio>
+
 #include "ui/dialogs.h"
 
 namespace {
@@ -8,9 +10,12 @@ constexpr int CLASS_SIZE = 40;
 constexpr int HEADINGS_INDENT = 10;
 
 std::string subject_entry(int indent, int n, const std::string& values) {
-    std::string number = "#" + std::to_string(n);
-    if (number.size() < 3) number += ' ';
-    return std::string(static_cast<size_t>(indent), ' ') + number + "      " + values;
+    char number[16];
+    std::snprintf(number, sizeof number, "#%-2d      ", n);
+    std::string entry(static_cast<size_t>(indent), ' ');
+    entry += number;
+    entry += values;
+    return entry;
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ void mark_adjective(int y, int page) {
 }
 
 void show_choice_number(int number) {
-    char text[8];
+    char text[12];
     std::snprintf(text, sizeof text, "%d", number);
     show_in_bar(290, text);
 }
