@@ -218,6 +218,20 @@ class FigureBuilder {
             case HandShape::Finger:
                 parts.push_back(stick(wrist, wrist + end * 0.45, 0.12, 0.07));
                 break;
+            case HandShape::Flat:
+                parts.push_back(stick(wrist, wrist + end * 0.6, 0.13, 0.11));
+                break;
+            case HandShape::Hidden:
+                break;
+            case HandShape::Magnifier: {
+                Point lens = wrist + end * 0.8;
+                parts.push_back(stick(wrist - end * 0.05, lens, 0.13, 0.09));
+                parts.push_back(disc(lens, 0.45));
+                Shape glass = disc(lens, 0.27);
+                glass.white = true;
+                parts.push_back(glass);
+                break;
+            }
         }
         add_limb(parts, std::min(first_edged(limb), parts.size()));
     }

@@ -11,7 +11,9 @@ struct Point {
     double y = 0;  // upwards
 };
 
-enum class HandShape { Open, Fist, Finger };
+// Flat: a long straight hand, fingers together, such as one shading the eyes. Hidden: in a
+// pocket or behind the back. Magnifier: holding a magnifying glass by its handle.
+enum class HandShape { Open, Fist, Finger, Flat, Hidden, Magnifier };
 
 // Which parts of a limb are drawn over the trunk with a thin white edge, so that an arm across
 // the chest or a crossed leg stays visible on the silhouette.

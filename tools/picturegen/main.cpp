@@ -1,10 +1,10 @@
 // Draws the program's two picture files with the program's own graphics library:
 //   picturegen FOLDER                  writes FOLDER/lang_sm.bmp and FOLDER/elixir.bmp
 //   picturegen --pose-sheet FILE.png   the 19 poses enlarged, each with its term
-//   picturegen --quiz-sheet SEED FILE.png
+//   picturegen --quiz-sheets SEED FOLDER
 //                                      the 19 poses enlarged in an order drawn from SEED,
-//                                      lettered A..S without their terms; the key goes to
-//                                      standard output
+//                                      lettered A..S without their terms, on FOLDER/sheet-1.png
+//                                      and on; the key goes to standard output
 //   picturegen --estimation-screen FILE.png
 //                                      the book with the bottle as the Estimation experiment
 //                                      shows it
@@ -145,47 +145,92 @@ bool write_png(const std::string& path, const GreyImage& image) {
     return true;
 }
 
-// The poses of the framebuffer enlarged in a grid, in the given order, each under its label,
-// each rectangle framed in grey.
-bool write_sheet(const std::string& path, const std::vector<int>& order,
-                 const std::vector<std::string>& labels, int label_scale) {
+struct SheetStyle {
+    int zoom;
+    int label_scale;
+    int most_width;   // of one sheet, in pixels
+    int most_height;  // 0: everything on one sheet
+};
+
+// The poses of the framebuffer enlarged, in the given order, each under its label and framed in
+// grey to show its rectangle, laid out in rows that wrap at the sheet's width and, when the
+// style limits the height, over as many sheets as needed. Each row's poses stand on one floor
+// line, as the experiment puts every pose's bottom on one screen row.
+std::vector<GreyImage> lay_out_sheets(const std::vector<int>& order,
+                                      const std::vector<std::string>& labels,
+                                      const SheetStyle& style) {
     const std::vector<PoseDrawing>& drawings = pose_drawings();
-    constexpr int ZOOM = 4;
-    constexpr int COLUMNS = 5;
-    int widest = 0, tallest = 0;
-    for (const PoseDrawing& d : drawings) {
-        widest = std::max(widest, d.x2 - d.x1);
-        tallest = std::max(tallest, d.y2 - d.y1 + 1);
-    }
-    size_t longest = 0;
-    for (const std::string& label : labels) longest = std::max(longest, label.size());
-    const int label_height = 8 * label_scale + 8;
-    const int cell_width =
-        std::max(widest * ZOOM, static_cast<int>(longest) * 8 * label_scale) + 24;
-    const int cell_height = tallest * ZOOM + label_height + 24;
-    const int rows = (static_cast<int>(order.size()) + COLUMNS - 1) / COLUMNS;
-    GreyImage image(cell_width * COLUMNS, cell_height * rows);
-    const uint8_t* pixels = framebuffer_pixels();
+    const int margin = 6 * style.zoom;
+    const int label_height = 8 * style.label_scale + 8;
+    struct Cell {
+        size_t n;
+        int x, width;
+    };
+    struct Row {
+        std::vector<Cell> cells;
+        int tallest = 0;
+    };
+    std::vector<Row> rows(1);
+    int next_x = margin;
     for (size_t n = 0; n < order.size(); ++n) {
         const PoseDrawing& d = drawings[order[n]];
-        int cell_x = static_cast<int>(n % COLUMNS) * cell_width;
-        int cell_y = static_cast<int>(n / COLUMNS) * cell_height;
-        int w = d.x2 - d.x1, h = d.y2 - d.y1 + 1;
-        draw_label(image, cell_x + 12, cell_y + 8, labels[n], label_scale);
-        // Standing on a common floor line, as the experiment puts every pose's bottom on one row.
-        int x0 = cell_x + (cell_width - w * ZOOM) / 2;
-        int y0 = cell_y + label_height + 12 + (tallest - h) * ZOOM;
-        image.fill(x0 - 2, y0 - 2, w * ZOOM + 4, h * ZOOM + 4, 190);
-        image.fill(x0, y0, w * ZOOM, h * ZOOM, 255);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                if (pixels[(d.y1 + y) * SCREEN_WIDTH + d.x1 + x] == BLACK) {
-                    image.fill(x0 + x * ZOOM, y0 + y * ZOOM, ZOOM, ZOOM, 0);
+        int width = std::max((d.x2 - d.x1) * style.zoom,
+                             static_cast<int>(labels[n].size()) * 8 * style.label_scale);
+        if (!rows.back().cells.empty() && next_x + width + margin > style.most_width) {
+            rows.emplace_back();
+            next_x = margin;
+        }
+        rows.back().cells.push_back({n, next_x, width});
+        rows.back().tallest = std::max(rows.back().tallest, (d.y2 - d.y1 + 1) * style.zoom);
+        next_x += width + margin;
+    }
+    auto row_height = [&](const Row& row) { return label_height + row.tallest + margin; };
+    // Rows grouped into sheets.
+    std::vector<std::vector<const Row*>> pages(1);
+    int height = margin;
+    for (const Row& row : rows) {
+        if (style.most_height > 0 && !pages.back().empty() &&
+            height + row_height(row) > style.most_height) {
+            pages.emplace_back();
+            height = margin;
+        }
+        pages.back().push_back(&row);
+        height += row_height(row);
+    }
+    const uint8_t* pixels = framebuffer_pixels();
+    std::vector<GreyImage> sheets;
+    for (const auto& page : pages) {
+        int sheet_width = 0, sheet_height = margin;
+        for (const Row* row : page) {
+            const Cell& last = row->cells.back();
+            sheet_width = std::max(sheet_width, last.x + last.width + margin);
+            sheet_height += row_height(*row);
+        }
+        GreyImage image(sheet_width, sheet_height);
+        int top = margin;
+        for (const Row* row : page) {
+            for (const Cell& cell : row->cells) {
+                const PoseDrawing& d = drawings[order[cell.n]];
+                int w = d.x2 - d.x1, h = d.y2 - d.y1 + 1;
+                draw_label(image, cell.x, top, labels[cell.n], style.label_scale);
+                int x0 = cell.x + (cell.width - w * style.zoom) / 2;
+                int y0 = top + label_height + row->tallest - h * style.zoom;
+                image.fill(x0 - 2, y0 - 2, w * style.zoom + 4, h * style.zoom + 4, 190);
+                image.fill(x0, y0, w * style.zoom, h * style.zoom, 255);
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        if (pixels[(d.y1 + y) * SCREEN_WIDTH + d.x1 + x] == BLACK) {
+                            image.fill(x0 + x * style.zoom, y0 + y * style.zoom, style.zoom,
+                                       style.zoom, 0);
+                        }
+                    }
                 }
             }
+            top += row_height(*row);
         }
+        sheets.push_back(std::move(image));
     }
-    return write_png(path, image);
+    return sheets;
 }
 
 bool write_pose_sheet(const std::string& path) {
@@ -196,10 +241,13 @@ bool write_pose_sheet(const std::string& path) {
         order.push_back(static_cast<int>(i));
         labels.push_back(pose_drawings()[i].term);
     }
-    return write_sheet(path, order, labels, 2);
+    std::vector<GreyImage> sheets = lay_out_sheets(order, labels, {3, 2, 1400, 0});
+    return write_png(path, sheets.front());
 }
 
-bool write_quiz_sheet(unsigned seed, const std::string& path) {
+// Sheets big enough to be read without zooming: 6 times enlarged, each sheet small enough to be
+// shown whole on one screen.
+bool write_quiz_sheets(unsigned seed, const std::string& folder) {
     draw_poses();
     std::vector<int> order;
     for (size_t i = 0; i < pose_drawings().size(); ++i) order.push_back(static_cast<int>(i));
@@ -210,7 +258,15 @@ bool write_quiz_sheet(unsigned seed, const std::string& path) {
         labels.push_back(std::string(1, static_cast<char>('A' + n)));
         std::printf("%c %s\n", static_cast<char>('A' + n), pose_drawings()[order[n]].term);
     }
-    return write_sheet(path, order, labels, 4);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::vector<GreyImage> sheets = lay_out_sheets(order, labels, {6, 4, 1580, 1160});
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (!write_png(folder + "/sheet-" + std::to_string(i + 1) + ".png", sheets[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The book as the Estimation experiment shows it: the file placed on the cleared pages row by
@@ -268,7 +324,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: picturegen FOLDER\n"
                  "       picturegen --pose-sheet FILE.png\n"
-                 "       picturegen --quiz-sheet SEED FILE.png\n"
+                 "       picturegen --quiz-sheets SEED FOLDER\n"
                  "       picturegen --estimation-screen FILE.png\n");
     return 2;
 }
@@ -279,8 +335,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0][0] != '-') return write_picture_files(args[0]) ? 0 : 1;
     if (args.size() == 2 && args[0] == "--pose-sheet") return write_pose_sheet(args[1]) ? 0 : 1;
-    if (args.size() == 3 && args[0] == "--quiz-sheet") {
-        return write_quiz_sheet(static_cast<unsigned>(std::stoul(args[1])), args[2]) ? 0 : 1;
+    if (args.size() == 3 && args[0] == "--quiz-sheets") {
+        return write_quiz_sheets(static_cast<unsigned>(std::stoul(args[1])), args[2]) ? 0 : 1;
     }
     if (args.size() == 2 && args[0] == "--estimation-screen") {
         return write_estimation_screen(args[1]) ? 0 : 1;

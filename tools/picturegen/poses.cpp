@@ -19,39 +19,49 @@ FigurePose front_view() {
 }
 
 FigurePose affected() {
-    FigurePose pose = front_view();
-    pose.trunk_deg = -5;
-    pose.neck_deg = 14;
-    pose.nose = true;
-    pose.nose_deg = 35;
-    pose.arms[0] = over(-140, 140, 120, Edge::None);
-    pose.arms[1] = over(100, 10, 150, Edge::None);
-    pose.legs[0] = behind(182, 180, -110);
-    pose.legs[1] = over(194, 198, -160, Edge::Whole);
+    // Mincing on tiptoe with the nose in the air, a hand on the hip and the other wrist raised
+    // and dangling.
+    FigurePose pose;
+    pose.trunk_deg = -8;
+    pose.neck_deg = -22;
+    pose.nose_deg = 62;
+    pose.arms[0] = over(-150, 130, 150, Edge::Lower);
+    pose.arms[1] = over(125, 28, 135, Edge::Lower);
+    pose.legs[0] = behind(-170, -160, 170);
+    pose.legs[1] = over(178, 182, 150, Edge::None);
     return pose;
 }
 
 FigurePose attentive() {
+    // Lying on the front, up on both forearms, the head raised high and looking straight ahead,
+    // quite still.
     FigurePose pose;
-    pose.trunk_deg = 60;
-    pose.neck_deg = 20;
-    pose.nose_deg = 85;
-    pose.arms[0] = behind(176, 90, 90);
-    pose.arms[1] = over(180, 92, 90);
-    pose.legs[0] = behind(-94, -25, -60);
-    pose.legs[1] = over(-95, -92, -100);
+    pose.trunk_deg = 63;
+    pose.neck_deg = 12;
+    pose.nose_deg = 88;
+    pose.neck_length = 0.35;
+    pose.thickness = 1.15;
+    pose.arms[0] = behind(175, 90, 90);
+    pose.arms[1] = over(178, 92, 90);
+    pose.legs[0] = behind(-100, -92, -100);
+    pose.legs[1] = over(-98, -90, -100, Edge::None);
     return pose;
 }
 
 FigurePose curious() {
+    // Bent forward from the hips, peering closely at something through the hands held to the
+    // eyes.
     FigurePose pose;
-    pose.trunk_deg = 82;
-    pose.neck_deg = 95;
-    pose.nose_deg = 125;
-    pose.arms[0] = behind(-150, -135, -150);
-    pose.arms[1] = over(-146, -138, -150, Edge::None);
-    pose.legs[0] = behind(-168, -174, 90);
-    pose.legs[1] = over(162, 180, 90);
+    pose.trunk_deg = 80;
+    pose.neck_deg = 75;
+    pose.nose_deg = 95;
+    pose.neck_length = 0.3;
+    pose.arms[0] = behind(118, 45, 90);
+    pose.arms[1] = over(122, 40, 90, Edge::Lower);
+    pose.hands[0] = HandShape::Fist;
+    pose.hands[1] = HandShape::Fist;
+    pose.legs[0] = behind(-172, -165, 90);
+    pose.legs[1] = over(150, 200, 90, Edge::None);
     return pose;
 }
 
@@ -80,14 +90,21 @@ FigurePose excited() {
 }
 
 FigurePose indifferent() {
+    // Shrugging with the hands deep in the pockets and the chin turned away, slouched on one leg
+    // with the other slack.
     FigurePose pose = front_view();
-    pose.neck_deg = 16;
-    pose.shoulder_lift = 0.24;
-    pose.neck_length = 0.12;
-    pose.arms[0] = over(-165, -95, -45);
-    pose.arms[1] = over(165, 95, 45);
+    pose.trunk_deg = -6;
+    pose.neck_deg = -10;
+    pose.nose = true;
+    pose.nose_deg = -80;
+    pose.shoulder_lift = 0.2;
+    pose.neck_length = 0.18;
+    pose.arms[0] = over(-150, 160, 180);
+    pose.arms[1] = over(150, -160, 180);
+    pose.hands[0] = HandShape::Hidden;
+    pose.hands[1] = HandShape::Hidden;
     pose.legs[0] = behind(-176, 180, -100);
-    pose.legs[1] = over(186, 200, 120, Edge::Whole);
+    pose.legs[1] = over(155, 190, 120, Edge::Whole);
     return pose;
 }
 
@@ -115,14 +132,17 @@ FigurePose rejecting() {
 }
 
 FigurePose searching() {
+    // Down on one knee, bent low, peering at the floor through a magnifying glass held close
+    // above it.
     FigurePose pose;
-    pose.trunk_deg = 98;
-    pose.neck_deg = 130;
-    pose.nose_deg = 175;
-    pose.arms[0] = behind(175, 180, 90);
-    pose.arms[1] = over(125, 98, 92, Edge::None);
-    pose.legs[0] = behind(178, -90, -100);
-    pose.legs[1] = over(172, -92, -100);
+    pose.trunk_deg = 80;
+    pose.neck_deg = 112;
+    pose.nose_deg = 158;
+    pose.arms[0] = behind(150, 180, 90);
+    pose.arms[1] = over(150, 110, 100, Edge::Lower);
+    pose.hands[1] = HandShape::Magnifier;
+    pose.legs[0] = behind(-115, -108, -170);
+    pose.legs[1] = over(185, -90, -100, Edge::None);
     return pose;
 }
 
@@ -156,27 +176,32 @@ FigurePose shy() {
 }
 
 FigurePose sneaking() {
+    // Creeping forward hunched and low on tiptoe, a knee lifted high for the next step, the hands
+    // held close to the chest.
     FigurePose pose;
     pose.trunk_deg = 45;
-    pose.neck_deg = 70;
+    pose.neck_deg = 80;
     pose.nose_deg = 100;
-    pose.arms[0] = behind(110, 60, 165);
-    pose.arms[1] = over(125, 70, 170, Edge::None);
-    pose.legs[0] = behind(-140, -165, 175);
-    pose.legs[1] = over(120, 170, 160);
+    pose.thickness = 1.1;
+    pose.arms[0] = behind(170, 80, 170);
+    pose.arms[1] = over(175, 75, 170, Edge::Lower);
+    pose.legs[0] = behind(-160, 170, 150);
+    pose.legs[1] = over(95, 185, 150, Edge::Lower);
     return pose;
 }
 
 FigurePose stealthy() {
+    // Pressed flat against a wall on tiptoe, a finger to the lips.
     FigurePose pose;
-    pose.trunk_deg = 4;
-    pose.neck_deg = 10;
-    pose.nose_deg = 95;
-    pose.arms[0] = behind(-160, -120, -120);
-    pose.arms[1] = over(150, 5, 0, Edge::Lower);
+    pose.neck_deg = 0;
+    pose.nose_deg = 100;
+    pose.thickness = 1.1;
+    pose.arms[0] = behind(-168, -176, 180);
+    pose.arms[1] = over(140, 10, 0, Edge::Lower);
     pose.hands[1] = HandShape::Finger;
-    pose.legs[0] = behind(182, 190, 160);
-    pose.legs[1] = over(115, 185, 165);
+    pose.legs[0] = behind(179, 181, 155);
+    pose.legs[1] = over(176, 182, 155, Edge::None);
+    pose.props = {{{-0.85, -3.62}, {-0.85, 3.75}, 0.3}};
     return pose;
 }
 
@@ -203,14 +228,18 @@ FigurePose surprised() {
 }
 
 FigurePose thinking() {
-    FigurePose pose = front_view();
-    pose.trunk_deg = 55;
-    pose.neck_deg = 69;
-    pose.arms[0] = over(-80, 149, 150, Edge::Lower);
-    pose.arms[1] = over(150, 0, 0, Edge::Lower);
+    // Lying on the floor, propped on one elbow with the chin resting on the fist, one knee drawn
+    // up.
+    FigurePose pose;
+    pose.trunk_deg = 62;
+    pose.neck_deg = 60;
+    pose.nose_deg = 105;
+    pose.neck_length = 0.35;
+    pose.arms[0] = behind(-115, -90, -90);
+    pose.arms[1] = over(155, 40, 40, Edge::Lower);
     pose.hands[1] = HandShape::Fist;
-    pose.legs[0] = over(-104, -99, -150, Edge::None);
-    pose.legs[1] = behind(-96, -92, -170);
+    pose.legs[0] = behind(-97, -93, -95);
+    pose.legs[1] = over(-65, -125, -120, Edge::Whole);
     return pose;
 }
 
@@ -230,12 +259,14 @@ FigurePose violent_anger() {
 }
 
 FigurePose watching() {
+    // Standing still and gazing into the distance, a hand held flat over the eyes.
     FigurePose pose;
     pose.trunk_deg = 10;
     pose.neck_deg = 20;
     pose.nose_deg = 90;
     pose.arms[0] = behind(-160, -120, -90);
     pose.arms[1] = over(82, -28, 95, Edge::Lower);
+    pose.hands[1] = HandShape::Flat;
     pose.legs[0] = behind(-172, 182, 90);
     pose.legs[1] = over(168, 178, 90);
     return pose;
