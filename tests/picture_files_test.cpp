@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -203,6 +204,102 @@ TEST(PoseFile, EachRectangleHoldsOneFigureFillingIt) {
         EXPECT_GE(std::max(across_x, across_y), 0.9);
         EXPECT_GE(std::min(across_x, across_y), 0.45);
     }
+}
+
+// The bottle as the Estimation experiment shows it: the book's left page cleared, the file's
+// rows placed from its first (bottom) row on screen row 449 upwards, the left 256 of each row's
+// 288 pixels at x 30..285, then the liquid filled light green from (100, 400) up to black.
+class BottleOnScreen : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(initgraph(), GR_OK);
+        file_ = committed("elixir.bmp");
+        ASSERT_GT(file_.size(), 62u);
+        draw_book();
+        clear_pages();
+        const size_t offset = u16(file_, 10);
+        rows_ = static_cast<int>((file_.size() - offset) / 36);
+        for (int row = 0; row < rows_; ++row) {
+            for (int column = 0; column < 256; ++column) {
+                uint8_t byte = file_[offset + static_cast<size_t>(row) * 36 + column / 8];
+                if (!(byte & (0x80 >> (column % 8)))) putpixel(30 + column, 449 - row, BLACK);
+            }
+        }
+        outline_ = screen_now();
+        setfillstyle(LIGHTGREEN);
+        floodfill(100, 400, BLACK);
+    }
+    void TearDown() override { closegraph(); }
+
+    std::vector<uint8_t> file_;
+    int rows_ = 0;
+    std::vector<uint8_t> outline_;  // the screen before the fill
+};
+
+TEST_F(BottleOnScreen, TheLiquidCoversTheWholeAreaWhereTheBubblesRise) {
+    for (int y = 355; y <= 414; ++y) {
+        for (int x = 73; x <= 234; ++x) {
+            ASSERT_EQ(getpixel(x, y), LIGHTGREEN) << "at " << x << ", " << y;
+        }
+    }
+}
+
+// Everything that can be reached from the corner of the left page without crossing black is
+// outside the bottle: none of it may have turned green, and it must not reach the liquid.
+TEST_F(BottleOnScreen, TheFillStaysInsideTheBottle) {
+    std::vector<bool> outside(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, false);
+    std::vector<std::pair<int, int>> stack = {{30, 29}};
+    ASSERT_NE(outline_[29 * SCREEN_WIDTH + 30], BLACK);
+    outside[29 * SCREEN_WIDTH + 30] = true;
+    int reached = 0, green = 0;
+    while (!stack.empty()) {
+        auto [x, y] = stack.back();
+        stack.pop_back();
+        ++reached;
+        if (getpixel(x, y) == LIGHTGREEN) ++green;
+        const std::pair<int, int> next[] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+        for (auto [nx, ny] : next) {
+            if (nx < 0 || nx >= SCREEN_WIDTH || ny < 0 || ny >= SCREEN_HEIGHT) continue;
+            size_t at = static_cast<size_t>(ny) * SCREEN_WIDTH + nx;
+            if (outside[at] || outline_[at] == BLACK) continue;
+            outside[at] = true;
+            stack.push_back({nx, ny});
+        }
+    }
+    EXPECT_EQ(green, 0) << "green pixels outside the bottle";
+    EXPECT_FALSE(outside[400 * SCREEN_WIDTH + 100]);
+    // The page around the bottle was walked, not just a pocket of it.
+    EXPECT_GT(reached, 20000);
+    // The picture's top row lands at or below the top of the page.
+    EXPECT_GE(449 - rows_ + 1, 29);
+}
+
+// The experiment writes its question over the picture: every pixel of the four title lines,
+// and one pixel around each, must fall on white page.
+TEST_F(BottleOnScreen, TheTitleLinesFallOnWhite) {
+    std::vector<uint8_t> bottle = screen_now();
+    setfillstyle(WHITE);
+    bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_on_left_page(52, "ESTIMATION");
+    text_on_left_page(90, "What is the volume");
+    text_on_left_page(110, "(in ml) of the");
+    text_on_left_page(130, "liquid in the bottle?");
+    int ink = 0;
+    for (int y = 1; y < SCREEN_HEIGHT - 1; ++y) {
+        for (int x = 1; x < SCREEN_WIDTH - 1; ++x) {
+            if (getpixel(x, y) != BLACK) continue;
+            ++ink;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    ASSERT_EQ(bottle[(y + dy) * SCREEN_WIDTH + x + dx], WHITE)
+                        << "under the title at " << x + dx << ", " << y + dy;
+                }
+            }
+        }
+    }
+    EXPECT_GT(ink, 500);
 }
 
 }  // namespace
