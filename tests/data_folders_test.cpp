@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "tests/picture_files.h"
-#include "tests/sim_harness.h"
+#include "tests/support/files.h"
+#include "tests/support/sim_harness.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST(DataFolders, TheWorkingDirectoryFirstThenTheDataFolder) {
 }
 
 TEST(DataFolders, AProgramOfTheBuildTreeUsesTheSourceDataFolderUnlessToldOtherwise) {
-    // data/ always holds its .keep, so no picture has to be put into the source tree.
+    // data/ always holds its elixir.bmp, so no picture has to be put into the source tree.
     std::string elsewhere = canonical(fresh_test_dir("elsewhere"));
     std::string source_data = canonical(std::string(QUORVANE_SOURCE_DIR) + "/data");
     std::string other_data = canonical(fresh_test_dir("other-data"));
@@ -125,14 +126,14 @@ TEST(DataFolders, AProgramOfTheBuildTreeUsesTheSourceDataFolderUnlessToldOtherwi
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Located located = locate(".keep", elsewhere, k.data_dir);
+        Located located = locate("elixir.bmp", elsewhere, k.data_dir);
         if (k.found) {
             EXPECT_EQ(located.exit_code, 0) << located.err;
-            EXPECT_EQ(located.out, source_data + "/.keep\n");
+            EXPECT_EQ(located.out, source_data + "/elixir.bmp\n");
         } else {
             EXPECT_EQ(located.exit_code, 1);
-            EXPECT_EQ(located.err,
-                      "quorvane-sim: .keep: not found in " + elsewhere + ", " + other_data + "\n");
+            EXPECT_EQ(located.err, "quorvane-sim: elixir.bmp: not found in " + elsewhere + ", " +
+                                       other_data + "\n");
         }
     }
 }
@@ -187,9 +188,12 @@ TEST(DataFolders, AnInstalledProgramFindsThePicturesInstalledBesideIt) {
     EXPECT_EQ(found.exit_code, 0) << found.err;
     EXPECT_EQ(found.out, data + "/teacher.bmp\n");
 
-    Located not_ours = locate(".keep", elsewhere, nullptr, program);
+    // Without its own copy, the installed program does not fall back on the source tree's.
+    fs::remove(data + "/elixir.bmp");
+    Located not_ours = locate("elixir.bmp", elsewhere, nullptr, program);
     EXPECT_EQ(not_ours.exit_code, 1) << "the installed copy does not use the source tree's data/";
-    EXPECT_EQ(not_ours.err, "quorvane-sim: .keep: not found in " + elsewhere + ", " + data + "\n");
+    EXPECT_EQ(not_ours.err,
+              "quorvane-sim: elixir.bmp: not found in " + elsewhere + ", " + data + "\n");
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 
 #include "tests/picture_files.h"
 #include "tests/picture_input.h"
-#include "tests/sim_harness.h"
+#include "tests/support/files.h"
+#include "tests/support/sim_harness.h"
 #include "ui/pictures.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/sim_harness.h"
+#include "tests/support/files.h"
+#include "tests/support/sim_harness.h"
 #include "ui/book.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
 #include "tests/picture_files.h"
-#include "tests/sim_harness.h"
+#include "tests/support/files.h"
+#include "tests/support/sim_harness.h"
 #include "ui/input.h"
 
 namespace {

@@ -11,34 +11,14 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
-#include "tests/sim_harness.h"
+#include "tests/support/screen.h"
+#include "tests/support/sim_harness.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
 
 namespace {
 
-using Screen = std::vector<uint8_t>;
 const std::string STAY = "wait 600000\n";
-
-int at(const Screen& s, int x, int y) {
-    return s[static_cast<size_t>(y) * SCREEN_WIDTH + x];
-}
-
-int count_colour(const Screen& s, int left, int top, int right, int bottom, int colour) {
-    int n = 0;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) n += at(s, x, y) == colour;
-    }
-    return n;
-}
-
-bool first_look_at(const Screen& s, int x, int y) {
-    return at(s, x, y) == LIGHTGRAY && at(s, x + 15, y + 2) == WHITE &&
-           at(s, x + 2, y + 15) == BLACK && at(s, x + 30, y + 30) == LIGHTGRAY;
-}
-bool pressed_look_at(const Screen& s, int x, int y) {
-    return at(s, x + 15, y + 2) == DARKGRAY && at(s, x + 2, y + 15) == WHITE;
-}
 
 struct Asked {
     int16_t code = -1;

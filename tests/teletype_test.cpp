@@ -12,7 +12,7 @@
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
-#include "tests/sim_harness.h"
+#include "tests/support/sim_harness.h"
 
 namespace {
 
