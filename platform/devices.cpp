@@ -1,6 +1,7 @@
 #include "platform/devices.h"
 
 #include "platform/graphics.h"
+#include "platform/teletype.h"
 
 namespace {
 
@@ -301,6 +302,7 @@ TimePoint present_now() {
 
 void console_write(const char* text) {
     backend_console_write(text);
+    if (graphics_open()) teletype_write(text);
 }
 
 void printer_port_select(int index) {

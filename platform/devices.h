@@ -61,7 +61,8 @@ void speaker_off();
 // Presents the framebuffer now and returns when it was on the screen.
 TimePoint present_now();
 
-// --- console, before the graphics screen opens ---
+// --- console ---
+// While the graphics screen is open the text also appears on it (platform/teletype.h).
 void console_write(const char* text);
 
 // --- printer port ---

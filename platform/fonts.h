@@ -8,6 +8,8 @@
 // Row 0 is the top; the most significant bit is the leftmost pixel. Codes the font has no glyph
 // for hold the glyph of '?' (control codes are blank).
 extern const uint8_t bitmap_font_8x8[256][8];
+// The 8 x 16 VGA font in which console text appears on the graphics screen; same layout.
+extern const uint8_t bitmap_font_8x16[256][16];
 
 // Stroked font in its own units: x to the right, y downwards, the baseline at y = 9 and every
 // glyph within y = -16..16. A glyph's advance is right - left; its strokes are x,y pairs in

@@ -26,6 +26,7 @@
 
 #include "platform/backend.h"
 #include "platform/fonts.h"
+#include "platform/teletype.h"
 
 namespace {
 
@@ -290,6 +291,7 @@ int initgraph() {
     state = DrawState{};
     std::memset(pixels, 0, sizeof pixels);
     ++generation;
+    teletype_home();
     int result = backend_open_display(&pixels[0][0]);
     display_open = result == GR_OK;
     return result;
@@ -306,6 +308,7 @@ bool graphics_open() {
 
 void graphics_reset() {
     state = DrawState{};
+    teletype_home();
     std::memset(pixels, 0, sizeof pixels);
     ++generation;
     display_open = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/sim/sim.h"
 #include "shell/startup.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 const char* const HELP =
     R"(usage: quorvane-sim [--time SECONDS] [--no-mouse] SCRIPT OUTDIR [-- PROGRAM-ARGS...]
+       quorvane-sim --locate FILE
 
 Runs the whole program, from start-up, on the headless backend with a virtual clock,
 following SCRIPT, with PROGRAM-ARGS as its command line.
@@ -24,6 +26,11 @@ Options:
   --time SECONDS  the calendar time the program sees at start (seeds its random
                   generator); default 0
   --no-mouse      run as on a machine without a mouse
+  --locate FILE   print where the program finds the data file FILE (a picture) and
+                  exit: 0 when found, 1 when not. It looks in the working directory,
+                  then in $QUORVANE_DATA_DIR if set, otherwise in the program's data
+                  folder (the source tree's data/ for a build tree, the installed one
+                  for an installed program)
   --help          this text
 
 SCRIPT has one command a line; a line starting with # is a comment, and so is the rest of
@@ -62,6 +69,18 @@ int usage_error(const char* why) {
     return 2;
 }
 
+int locate(const char* name) {
+    DataFile file;
+    if (!data_file_open(name, file)) {
+        std::fprintf(stderr, "quorvane-sim: %s: not found in %s\n", name,
+                     data_folders_description().c_str());
+        return 1;
+    }
+    std::printf("%s\n", file.path.c_str());
+    data_file_close(file);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +96,10 @@ int main(int argc, char** argv) {
         if (arg == "--help") {
             std::fputs(HELP, stdout);
             return 0;
+        }
+        if (arg == "--locate") {
+            if (i + 1 >= argc) return usage_error("--locate needs FILE");
+            return locate(argv[i + 1]);
         }
         if (arg == "--no-mouse") {
             config.mouse = false;

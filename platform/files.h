@@ -1,0 +1,35 @@
+// Data files beside the program (the picture files), read-only and binary.
+//
+// A name is looked for in the working directory first, then in one data folder: the folder named
+// by $QUORVANE_DATA_DIR when that is set and not empty, otherwise the program's own: the source
+// tree's data/ for a program that runs from its build tree, the installed data folder beside an
+// installed program. The first regular file found that opens is the one used.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct DataFile {
+    int descriptor = -1;
+    std::string path;  // where it was found
+};
+
+// The folders looked in, in order; "" is the working directory.
+std::vector<std::string> data_folders();
+// Every folder looked in, for a message: the working directory by its full name.
+std::string data_folders_description();
+
+// False when the name is found in none of the folders.
+bool data_file_open(const char* name, DataFile& file);
+// The length in bytes, or -1.
+int64_t data_file_length(const DataFile& file);
+bool data_file_seek(const DataFile& file, int64_t offset);
+// Bytes read (fewer at the end of the file), or -1.
+int64_t data_file_read(const DataFile& file, void* buffer, size_t count);
+void data_file_close(DataFile& file);
+
+// A block of size bytes for a file's contents, or nullptr when the machine cannot spare it.
+std::unique_ptr<uint8_t[]> allocate_file_block(size_t size);

@@ -1,0 +1,12 @@
+// Console text written while the graphics screen is open also appears on the screen, as a PC's
+// video BIOS writes text in graphics mode: in 8 x 16 cells of 80 columns and 30 rows from the top
+// left, light grey on black, at a text cursor that each character moves on. The text stays until
+// something draws over it.
+#pragma once
+
+// Writes at the cursor: carriage return goes to the row's start, line feed one row down,
+// backspace one column back, bell sounds nothing; a full row wraps, and a line feed or wrap past
+// the last row scrolls the whole screen up one row.
+void teletype_write(const char* text);
+// The cursor to the top left corner, as setting the graphics mode leaves it.
+void teletype_home();

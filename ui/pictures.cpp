@@ -1,0 +1,184 @@
+#include "ui/pictures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "platform/devices.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "ui/book.h"
+#include "ui/input.h"
+
+namespace {
+
+constexpr size_t OFFSET_POSITION = 10;
+constexpr int PAGE_LEFT = 358;
+constexpr int PAGE_WIDTH = 251;
+constexpr int REGION_BOTTOM_ROW = 199;
+constexpr int BOTTLE_BOTTOM_ROW = 449;
+constexpr int BOTTLE_LEFT = 30;
+constexpr int BOTTLE_DRAWN_BYTES = 32;
+constexpr int LIQUID_X = 100;
+constexpr int LIQUID_Y = 400;
+
+std::string number(size_t value) {
+    return std::to_string(value);
+}
+
+// A byte of the pixel data; outside the pixel data (or the block) every pixel is white, so a
+// drawing never reads past what was loaded.
+uint8_t pixel_byte(const Picture& picture, size_t at) {
+    size_t position = size_t{picture.pixel_data} + at;
+    if (!picture.bytes || at >= picture.pixel_data_length || position >= picture.length) {
+        return 0xFF;
+    }
+    return picture.bytes[position];
+}
+
+bool black_bit(uint8_t byte, int bit_from_left) {
+    return (byte & (0x80 >> bit_from_left)) == 0;
+}
+
+void report(const char* message, const std::string& file, const std::string& why) {
+    console_write(message);
+    std::fprintf(stderr, "quorvane: %s %s: %s\n", message, file.c_str(), why.c_str());
+}
+
+// Reads the open file whole into one block; "" or why it could not.
+std::string read_whole(const DataFile& file, std::unique_ptr<uint8_t[]>& block, size_t& size) {
+    int64_t length = data_file_length(file);
+    if (length < 0) return "its length cannot be taken";
+    if (static_cast<uint64_t>(length) > PICTURE_MAX_FILE_LENGTH) {
+        return "it is " + std::to_string(length) + " bytes long, more than the " +
+               number(PICTURE_MAX_FILE_LENGTH) + " that are read";
+    }
+    size = static_cast<size_t>(length);
+    block = allocate_file_block(size);
+    if (!block) return "there is no memory for its " + number(size) + " bytes";
+    if (!data_file_seek(file, 0)) return "it cannot be read from its start";
+    int64_t got = data_file_read(file, block.get(), size);
+    if (got < 0) return "it cannot be read";
+    if (static_cast<size_t>(got) != size) {
+        return "only " + std::to_string(got) + " of its " + number(size) + " bytes could be read";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string picture_fault(const uint8_t* bytes, size_t length, PictureUse use) {
+    if (length > PICTURE_MAX_FILE_LENGTH) {
+        return "it is " + number(length) + " bytes long, more than the " +
+               number(PICTURE_MAX_FILE_LENGTH) + " that are read";
+    }
+    if (bytes == nullptr || length < OFFSET_POSITION + 2) {
+        return "it is " + number(length) + " bytes long, too short to hold the pixel-data offset";
+    }
+    size_t offset = bytes[OFFSET_POSITION] | (size_t{bytes[OFFSET_POSITION + 1]} << 8);
+    if (offset > length) {
+        return "its pixel-data offset " + number(offset) + " is beyond its end at " +
+               number(length);
+    }
+    size_t data = length - offset;
+    if (use == PictureUse::PoseSheet) {
+        size_t needed = size_t{POSE_SHEET_ROWS} * POSE_SHEET_ROW_BYTES;
+        if (data < needed) {
+            return "its " + number(data) + " bytes of pixel data are fewer than " +
+                   number(POSE_SHEET_ROWS) + " rows of " + number(POSE_SHEET_ROW_BYTES) + " bytes";
+        }
+        return "";
+    }
+    if (data == 0) return "it has no pixel data";
+    if (data % BOTTLE_ROW_BYTES != 0) {
+        return "its " + number(data) + " bytes of pixel data are not a whole number of " +
+               number(BOTTLE_ROW_BYTES) + "-byte rows";
+    }
+    if (data / BOTTLE_ROW_BYTES > BOTTLE_MAX_ROWS) {
+        return "its pixel data has " + number(data / BOTTLE_ROW_BYTES) + " rows, more than " +
+               number(BOTTLE_MAX_ROWS);
+    }
+    return "";
+}
+
+std::string picture_from_bytes(std::unique_ptr<uint8_t[]> bytes, size_t length, PictureUse use,
+                               Picture& picture) {
+    release_picture(picture);
+    std::string why = picture_fault(bytes.get(), length, use);
+    if (!why.empty()) return why;
+    picture.bytes = std::move(bytes);
+    picture.length = length;
+    picture.pixel_data = static_cast<uint16_t>(picture.bytes[OFFSET_POSITION] |
+                                               (picture.bytes[OFFSET_POSITION + 1] << 8));
+    picture.pixel_data_length = static_cast<uint16_t>(length - picture.pixel_data);
+    return "";
+}
+
+bool load_picture(const char* name, PictureUse use, Picture& picture) {
+    release_picture(picture);
+    DataFile file;
+    if (!data_file_open(name, file)) {
+        report("failed to find file", name ? name : "", "looked in " + data_folders_description());
+        return false;
+    }
+    std::unique_ptr<uint8_t[]> block;
+    size_t length = 0;
+    std::string why = read_whole(file, block, length);
+    std::string path = file.path;
+    data_file_close(file);
+    if (why.empty()) why = picture_from_bytes(std::move(block), length, use, picture);
+    if (!why.empty()) {
+        report("failed to read file", path, why);
+        return false;
+    }
+    return true;
+}
+
+void draw_picture_region(const Picture& picture, int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
+    mouse_hide();
+    clear_right_to_209();
+    int width = x2 - x1;
+    int rows = y2 - y1 + 1;
+    int left = PAGE_LEFT + (PAGE_WIDTH - width) / 2;
+    int top = REGION_BOTTOM_ROW + 1 - rows;
+    // Only the part that is both on the screen and inside the picture can show.
+    int first_row = std::max({0, -top, -int{y1}});
+    int last_row = std::min(rows - 1, POSE_SHEET_ROWS - 1 - y1);
+    int first_column = std::max({0, -left, -int{x1}});
+    int last_column =
+        std::min({width - 1, SCREEN_WIDTH - 1 - left, POSE_SHEET_ROW_BYTES * 8 - 1 - x1});
+    for (int k = first_row; k <= last_row; ++k) {
+        size_t row_start = size_t(POSE_SHEET_ROWS - 1 - (y1 + k)) * POSE_SHEET_ROW_BYTES;
+        for (int c = first_column; c <= last_column; ++c) {
+            int x = x1 + c;
+            if (black_bit(pixel_byte(picture, row_start + x / 8), x % 8)) {
+                putpixel(left + c, top + k, BLACK);
+            }
+        }
+    }
+}
+
+void draw_bottle_picture(const Picture& picture) {
+    mouse_hide();
+    clear_pages();
+    size_t length = picture.pixel_data_length;
+    for (size_t row = 0; row * BOTTLE_ROW_BYTES < length; ++row) {
+        int y = BOTTLE_BOTTOM_ROW - static_cast<int>(row);
+        if (y < 0) break;
+        for (int b = 0; b < BOTTLE_DRAWN_BYTES; ++b) {
+            size_t at = row * BOTTLE_ROW_BYTES + b;
+            if (at >= length) break;
+            uint8_t byte = pixel_byte(picture, at);
+            for (int bit = 0; bit < 8; ++bit) {
+                if (black_bit(byte, bit)) putpixel(BOTTLE_LEFT + 8 * b + bit, y, BLACK);
+            }
+        }
+    }
+    setfillstyle(LIGHTGREEN);
+    floodfill(LIQUID_X, LIQUID_Y, BLACK);
+    mouse_show();
+}
+
+void release_picture(Picture& picture) {
+    picture = Picture{};
+}
