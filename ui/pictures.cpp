@@ -36,6 +36,11 @@ uint8_t pixel_byte(const Picture& picture, size_t at) {
     return picture.bytes[position];
 }
 
+std::string longer_than_one_read(uint64_t length) {
+    return "it is " + std::to_string(length) + " bytes long, more than the " +
+           number(PICTURE_MAX_FILE_LENGTH) + " that one read takes";
+}
+
 bool black_bit(uint8_t byte, int bit_from_left) {
     return (byte & (0x80 >> bit_from_left)) == 0;
 }
@@ -49,10 +54,9 @@ void report(const char* message, const std::string& file, const std::string& why
 std::string read_whole(const DataFile& file, std::unique_ptr<uint8_t[]>& block, size_t& size) {
     int64_t length = data_file_length(file);
     if (length < 0) return "its length cannot be taken";
-    if (static_cast<uint64_t>(length) > PICTURE_MAX_FILE_LENGTH) {
-        return "it is " + std::to_string(length) + " bytes long, more than the " +
-               number(PICTURE_MAX_FILE_LENGTH) + " that are read";
-    }
+    // Refused before the block is allocated.
+    if (static_cast<uint64_t>(length) > PICTURE_MAX_FILE_LENGTH)
+        return longer_than_one_read(length);
     size = static_cast<size_t>(length);
     block = allocate_file_block(size);
     if (!block) return "there is no memory for its " + number(size) + " bytes";
@@ -68,10 +72,7 @@ std::string read_whole(const DataFile& file, std::unique_ptr<uint8_t[]>& block, 
 }  // namespace
 
 std::string picture_fault(const uint8_t* bytes, size_t length, PictureUse use) {
-    if (length > PICTURE_MAX_FILE_LENGTH) {
-        return "it is " + number(length) + " bytes long, more than the " +
-               number(PICTURE_MAX_FILE_LENGTH) + " that are read";
-    }
+    if (length > PICTURE_MAX_FILE_LENGTH) return longer_than_one_read(length);
     if (bytes == nullptr || length < OFFSET_POSITION + 2) {
         return "it is " + number(length) + " bytes long, too short to hold the pixel-data offset";
     }
