@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/picture_files.h"
 #include "tests/support/files.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/sim_harness.h"
 
 namespace {

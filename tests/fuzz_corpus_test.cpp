@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/picture_files.h"
-#include "tests/picture_input.h"
 #include "tests/support/files.h"
+#include "tests/support/picture_files.h"
+#include "tests/support/picture_input.h"
 #include "tests/support/sim_harness.h"
 #include "ui/pictures.h"
 

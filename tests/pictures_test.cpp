@@ -11,8 +11,8 @@
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
-#include "tests/picture_files.h"
 #include "tests/support/files.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/sim_harness.h"
 #include "ui/input.h"
 

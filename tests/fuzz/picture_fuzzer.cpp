@@ -6,7 +6,7 @@
 
 #include "platform/graphics.h"
 #include "platform/sim/sim.h"
-#include "tests/picture_input.h"
+#include "tests/support/picture_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool screen_open = [] {

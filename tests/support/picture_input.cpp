@@ -1,4 +1,4 @@
-#include "tests/picture_input.h"
+#include "tests/support/picture_input.h"
 
 #include <cstdio>
 #include <cstdlib>
