@@ -52,6 +52,7 @@ a line after " #" (except after type).
                       while it is busy (keys thrown away in a timed foreperiod) do not count
   shot NAME           write OUTDIR/NAME.png: the screen now, 640 x 480, pointer not drawn
   printer ready|offline|absent  the printer's state from now on (default ready)
+  printer ready N     ready for N more bytes, then off line (a report that fails part way)
 
 After the last command the program runs on until it next looks for input and finds none.
 

@@ -85,6 +85,9 @@ std::vector<FullClass> full_classes() {
         "idle\nkey Enter\nwait 50\n" + repeated(20, "idle\nwait 300\nclick 480 240 both\n") +
         "idle\nkey F2\nwait 50\n" + repeated(20, "idle\nwait 4985\nclick 480 240 both\n");
     const std::string popout_row = "499  499  499  499  499  499  499  499  499  499 ";
+    // BSRI: every item Always, then Female: 7.00 on every scale.
+    const std::string bsri_subject = repeated(60, "key F7\nidle\n") + "key F1\nidle\n";
+    const std::string bsri_headings = "Subj  Masc Fem  Soc  Andro  Sex";
     return {
         {
             .name = "muller_lyer",
@@ -144,6 +147,29 @@ std::vector<FullClass> full_classes() {
                 },
         },
         {
+            .name = "bsri",
+            .contents_key = "F5",
+            .start_time = "55",
+            .subject = bsri_subject,
+            .printer_failure = "offline",
+            .table = {{46, 55, bsri_headings},
+                      {338, 55, bsri_headings},
+                      {95, 70, "7.00 7.00 7.00 +0.00   F"},
+                      {95, 450, "7.00 7.00 7.00 +0.00   F"},
+                      {386, 450, "7.00 7.00 7.00 +0.00   F"},
+                      {346, 450, "#40"}},
+            .report =
+                forty_alike(std::string(34, ' ') + "BSRI RESULTS\n\r\n\r" + std::string(8, ' ') +
+                                bsri_headings + "  " + bsri_headings + "\n\r\n\r",
+                            std::string(9, ' '), "  7.00 7.00 7.00 +0.00   F", "    "),
+            .also =
+                [](const SimToolResult& run) {
+                    // No tone while rating; then the "40 SUBJECTS TESTED!" box, the not-ready
+                    // box and two end confirmations.
+                    EXPECT_EQ(tone_letters(parse_tones(run.tones)), "cccc");
+                },
+        },
+        {
             .name = "popout",
             .contents_key = "F4",
             .start_time = "77",
@@ -160,15 +186,6 @@ std::vector<FullClass> full_classes() {
                 },
         },
     };
-}
-
-// A message of the left page's red box: the box, and the text in yellow centred at y 320.
-void expect_message(const Screen& shot, const std::string& text, const char* what) {
-    ASSERT_FALSE(shot.empty()) << what;
-    EXPECT_TRUE(message_box_shown(shot)) << what;
-    EXPECT_TRUE(all_colour(shot, 45, 280, 270, 318, RED)) << what;
-    int x = 38 + (248 - 8 * static_cast<int>(text.size())) / 2;
-    EXPECT_TRUE(text_at(shot, x, 320, text, YELLOW)) << what;
 }
 
 TEST(FullClass, FortySubjectsFillTheClassInEveryExperiment) {
@@ -212,9 +229,9 @@ TEST(FullClass, FortySubjectsFillTheClassInEveryExperiment) {
         EXPECT_TRUE(matches_golden(menu40, "full_class_" + std::string(e.name)));
 
         // The message boxes stand on the menu's place and leave the menu as it was.
-        expect_message(load_shot(run.dir, "full"), "40 SUBJECTS TESTED!", "full");
+        EXPECT_TRUE(message_shown(load_shot(run.dir, "full"), "40 SUBJECTS TESTED!"));
         EXPECT_EQ(load_shot(run.dir, "menu-again"), menu40);
-        expect_message(load_shot(run.dir, "not-ready"), "PRINTER NOT READY!", "not ready");
+        EXPECT_TRUE(message_shown(load_shot(run.dir, "not-ready"), "PRINTER NOT READY!"));
         EXPECT_EQ(load_shot(run.dir, "after-not-ready"), menu40);
         Screen confirm = load_shot(run.dir, "confirm");
         ASSERT_FALSE(confirm.empty());

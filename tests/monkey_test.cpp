@@ -52,10 +52,12 @@ const std::vector<Point>& known_buttons() {
         for (int y : {330, 370}) p.push_back({65, y});
         p.push_back({142, 370});
         for (int y = 80; y <= 400; y += 40) p.push_back({388, y});
-        p.push_back({305, 430});                              // class table OK
-        p.push_back({155, 400});                              // Pop-out results OK
-        for (int y : {360, 400}) p.push_back({375, y});       // Pop-out practice menu
-        for (int y : {320, 360, 400}) p.push_back({373, y});  // Stereotypes pages and OK
+        p.push_back({305, 430});                                     // class table OK
+        p.push_back({155, 400});                                     // Pop-out results OK
+        for (int y : {360, 400}) p.push_back({375, y});              // Pop-out practice menu
+        for (int y : {320, 360, 400}) p.push_back({373, y});         // Stereotypes pages and OK
+        for (int y = 150; y <= 390; y += 40) p.push_back({373, y});  // BSRI rating scale
+        for (int y : {300, 340}) p.push_back({420, y});              // the sex question
         for (Point& point : p) point = {point.x + 15, point.y + 15};
         return p;
     }();
@@ -187,6 +189,21 @@ class Monkey {
                     key_line(s, kind == 4 ? "Backspace" : "Enter", 3);
                 } else {
                     s << "wait " << between(5000, 12000) << '\n';
+                }
+                break;
+            case 5:
+                // Mostly ratings, by key or on the scale, so that subjects get through their
+                // sixty items to the sex question and the results.
+                if (kind < 5) {
+                    if (held_) s << "release\n";
+                    held_ = false;
+                    s << "idle\nkey F" << between(1, 7) << '\n';
+                } else if (kind < 8) {
+                    click(s, {between(373, 403), between(150, 420)});
+                } else if (kind < 9) {
+                    click(s, one_of(known_buttons()));
+                } else {
+                    key_line(s, below(2) == 0 ? "F1" : "F2", 1);
                 }
                 break;
             case 8:
@@ -404,6 +421,10 @@ TEST(Monkey, Memory) {
 
 TEST(Monkey, PopOut) {
     run_seeds(4, 20);
+}
+
+TEST(Monkey, Bsri) {
+    run_seeds(5, 20);
 }
 
 TEST(Monkey, Stereotypes) {

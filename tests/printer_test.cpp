@@ -183,6 +183,41 @@ TEST(PrintText, StopsAtTheFirstCharacterNotSent) {
     EXPECT_EQ(printed(), "AB\n\r");
 }
 
+TEST(PrintText, APrinterReadyForSomeBytesGoesOffLineAfterThem) {
+    struct Case {
+        int port_index;
+        int64_t min_ms, max_ms;  // program time of the refused character
+    };
+    // The device waits out the busy line, the print service refuses at once.
+    const std::vector<Case> cases = {{0, 2000, 2050}, {3, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port_index);
+        int first = -1, second = -1;
+        int64_t elapsed = -1;
+        PrintRun run =
+            run_printing("printer ready 3\n" + std::string(KEEP_RUNNING), c.port_index, [&] {
+                int64_t start = sim_now_ms();
+                first = print_text("ABCDE");
+                elapsed = sim_now_ms() - start;
+                second = print_text("F");
+            });
+        ASSERT_TRUE(run.returned);
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(second, 0);
+        EXPECT_GE(elapsed, c.min_ms);
+        EXPECT_LE(elapsed, c.max_ms);
+        EXPECT_EQ(printed(), "ABC");
+    }
+    // Made ready again, without a count, it takes everything.
+    PrintRun run = run_printing(
+        "printer ready 2\nwait 1\nprinter ready\n" + std::string(KEEP_RUNNING), 0, [&] {
+            delay_ms(2);
+            print_text("ABCDE");
+        });
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(printed(), "ABCDE");
+}
+
 TEST(Report, CompleteReportEndsWithTheFormFeed) {
     for (int port_index : {0, 3}) {
         SCOPED_TRACE(port_index);

@@ -37,8 +37,8 @@ TEST(SimTool, HelpDocumentsEveryCommand) {
     EXPECT_EQ(run.exit_code, 0);
     for (const char* word :
          {"key NAME [N]", "type TEXT", "press X Y", "release", "move X Y", "click X Y", "wait MS",
-          "idle", "shot NAME", "printer ready|offline|absent", "printer.bin", "tones.txt",
-          "console.txt", "status.txt", "--time", "--no-mouse"}) {
+          "idle", "shot NAME", "printer ready|offline|absent", "printer ready N", "printer.bin",
+          "tones.txt", "console.txt", "status.txt", "--time", "--no-mouse"}) {
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
     }
 }
@@ -58,6 +58,10 @@ TEST(SimTool, BadScriptsAreRefusedWithTheirLine) {
         {"click 10\n", "line 1: usage: click X Y"},
         {"press 1 2 middle\n", "line 1: button must be left, right or both"},
         {"printer jammed\n", "line 1: usage: printer ready|offline|absent"},
+        {"printer ready 0\n", "line 1: usage: printer ready|offline|absent, or printer ready N"},
+        {"printer ready soon\n", "line 1: usage: printer ready"},
+        {"printer offline 3\n", "line 1: usage: printer ready"},
+        {"printer ready 3 4\n", "line 1: usage: printer ready"},
         {"idle now\n", "line 1: idle takes no arguments"},
     };
     for (const Case& c : cases) {

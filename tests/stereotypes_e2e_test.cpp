@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -611,11 +610,7 @@ namespace {
 
 // The README's pictures of the experiment, made by its screenshot script.
 TEST(StereotypesEndToEnd, SelectionAndAveragesScreensGolden) {
-    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/tools/screenshots/stereotypes.sim");
-    std::stringstream script;
-    script << file.rdbuf();
-    ASSERT_FALSE(script.str().empty());
-    SimToolResult run = run_sim_tool("st-golden", script.str());
+    SimToolResult run = run_screenshot_script("st-golden", "stereotypes.sim");
     ASSERT_EQ(run.exit_code, 0);
     Screen chart = load_shot(run.dir, "chart");
     EXPECT_TRUE(shows_averages(chart, {0, -2, 4, 2}));

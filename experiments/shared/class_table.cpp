@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int CLASS_SIZE = 40;
+constexpr int HEADINGS_Y = 55;
 constexpr int FIRST_ROW_Y = 70;
 constexpr int ROW_SPACING = 20;
 constexpr int OK_X = 305;
@@ -38,7 +39,14 @@ void draw_class_table(const char* title, const char* headings, const ClassTableC
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
     text_centred(20, title);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    text_centred(55, headings);
+    if (columns.headings_x == CENTRED_HEADINGS) {
+        text_centred(HEADINGS_Y, headings);
+    } else {
+        outtextxy(columns.headings_x, HEADINGS_Y, headings);
+        if (columns.right_headings_x != HEADINGS_ONCE) {
+            outtextxy(columns.right_headings_x, HEADINGS_Y, headings);
+        }
+    }
     for (int subject = 0; subject < CLASS_SIZE; ++subject) {
         int y = FIRST_ROW_Y + subject / 2 * ROW_SPACING;
         bool left = subject % 2 == 0;

@@ -12,14 +12,20 @@ using SubjectValues = std::function<std::string(int subject)>;
 // Hides the pointer and draws the continuous printer paper of the class tables.
 void draw_results_frame();
 
+constexpr int CENTRED_HEADINGS = -1;
+constexpr int HEADINGS_ONCE = -1;
+
 // Where a class table of 40 subjects puts its columns: the subject numbers (odd ones left,
-// even ones right) and each tested subject's values beside its number.
+// even ones right), each tested subject's values beside its number, and the headings.
 struct ClassTableColumns {
     const char* number_format;  // of the subject number, e.g. "#%d"
     int left_number_x;
     int right_number_x;
     int left_values_x;
     int right_values_x;
+    int headings_x = CENTRED_HEADINGS;  // the headings' left edge
+    // Headings that name the columns of one half stand again over the right half, from here.
+    int right_headings_x = HEADINGS_ONCE;
 };
 
 // The class table on the printer-paper frame: the title in Triplex size 2 at y 20, the headings

@@ -7,13 +7,13 @@
 namespace {
 
 constexpr int CLASS_SIZE = 40;
-constexpr int HEADINGS_INDENT = 10;
 
-std::string subject_entry(int indent, int n, const std::string& values) {
+std::string subject_entry(int indent, int gap, int n, const std::string& values) {
     char number[16];
-    std::snprintf(number, sizeof number, "#%-2d      ", n);
+    std::snprintf(number, sizeof number, "#%-2d", n);
     std::string entry(static_cast<size_t>(indent), ' ');
     entry += number;
+    entry.append(static_cast<size_t>(gap), ' ');
     entry += values;
     return entry;
 }
@@ -32,11 +32,13 @@ bool two_subject_report_continues(int tested, int n) {
 
 std::string two_subject_report_line(const TwoSubjectReport& report, int tested, int& n,
                                     const SubjectValues& values) {
-    std::string line = subject_entry(report.left_indent, n, values(n - 1));
+    std::string line = subject_entry(report.left_indent, report.number_gap, n, values(n - 1));
     n++;
     if (n <= CLASS_SIZE && n <= tested) {
-        line += subject_entry(report.right_indent, n, values(n - 1));
+        line += subject_entry(report.right_indent, report.number_gap, n, values(n - 1));
         n++;
+    } else if (!report.lone_subject_line_ends) {
+        return line;
     }
     return line + "\n\r\n\r";
 }
@@ -44,11 +46,11 @@ std::string two_subject_report_line(const TwoSubjectReport& report, int tested, 
 int print_two_subject_report(const TwoSubjectReport& report, int tested,
                              const SubjectValues& values) {
     if (!print_indented(report.title_indent, report.title)) return finish_report(false);
-    if (!print_indented(HEADINGS_INDENT, report.headings)) return finish_report(false);
+    if (!print_indented(report.headings_indent, report.headings)) return finish_report(false);
     int n = 1;
     while (two_subject_report_continues(tested, n)) {
         if (!print_text(two_subject_report_line(report, tested, n, values).c_str())) {
-            return finish_report(false);
+            return finish_report(false, report.line_failure_message);
         }
     }
     return finish_report(true);

@@ -12,15 +12,23 @@
 int finish_report(bool body_sent, const char* message = PRINTER_NOT_READY);
 
 // A report of one line per two subjects, odd ones on the left: the title after title_indent
-// spaces (with its own line ends), then 10 spaces and the headings, then the lines. Each subject
-// is "#n" left-justified in two columns, six spaces and its values, after left_indent spaces
-// on the left or right_indent spaces after the left subject; every line is double-spaced.
+// spaces (with its own line ends), then headings_indent spaces and the headings, then the
+// lines. Each subject is "#n" left-justified in two columns, number_gap spaces and its values,
+// after left_indent spaces on the left or right_indent spaces after the left subject; every
+// line is double-spaced, the last of an odd class only where lone_subject_line_ends says so.
 struct TwoSubjectReport {
     int title_indent;
     const char* title;
     const char* headings;
     int left_indent;
     int right_indent;
+    int headings_indent = 10;
+    int number_gap = 6;
+    // Without them the end of the report follows a line of one subject directly.
+    bool lone_subject_line_ends = true;
+    // Shown when a line of values is not taken; the title and headings fail with
+    // PRINTER_NOT_READY.
+    const char* line_failure_message = PRINTER_NOT_READY;
 };
 
 // Whether the report goes on with subject n (1-based) of a class whose first tested subjects

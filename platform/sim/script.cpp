@@ -149,12 +149,16 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
             command.name = args[0];
             commands.push_back(command);
         } else if (verb == "printer") {
-            if (args.size() != 1 ||
-                (args[0] != "ready" && args[0] != "offline" && args[0] != "absent")) {
-                return fail("usage: printer ready|offline|absent");
+            bool state = args.size() == 1 &&
+                         (args[0] == "ready" || args[0] == "offline" || args[0] == "absent");
+            bool limited = args.size() == 2 && args[0] == "ready" &&
+                           parse_int(args[1], 1, 1'000'000'000, value);
+            if (!state && !limited) {
+                return fail("usage: printer ready|offline|absent, or printer ready N");
             }
             command.kind = SimCommand::Kind::Printer;
             command.name = args[0];
+            if (limited) command.byte_count = value;
             commands.push_back(command);
         } else {
             return fail("unknown command '" + verb + "'");

@@ -42,6 +42,7 @@ struct World {
     int64_t speaker_since_ns = 0;
     std::vector<uint8_t> printer_bytes;
     std::string printer_state = "ready";
+    int64_t printer_bytes_left = 0;  // before it goes off line by itself; 0 no limit
     int printer_index = 0;
     std::string console;
 };
@@ -119,6 +120,7 @@ void run_command(const SimCommand& command) {
             break;
         case SimCommand::Kind::Printer:
             world.printer_state = command.name;
+            world.printer_bytes_left = command.byte_count;
             break;
     }
 }
@@ -309,5 +311,8 @@ PrinterLine backend_printer_status() {
 bool backend_printer_send(uint8_t byte) {
     if (world.printer_state != "ready") return false;
     world.printer_bytes.push_back(byte);
+    if (world.printer_bytes_left > 0 && --world.printer_bytes_left == 0) {
+        world.printer_state = "offline";
+    }
     return true;
 }

@@ -28,7 +28,8 @@ struct SimCommand {
     int y = 0;
     int buttons = 1;
     int64_t duration_ms = 0;
-    std::string name;  // Shot: file name; Printer: state
+    std::string name;        // Shot: file name; Printer: state
+    int64_t byte_count = 0;  // Printer ready: bytes it takes before going off line, 0 no limit
     int line = 0;
 };
 

@@ -78,6 +78,12 @@ SimToolResult run_sim_tool(const std::string& name, const std::string& script,
     return result;
 }
 
+SimToolResult run_screenshot_script(const std::string& name, const std::string& script) {
+    std::string text = read_text(std::string(QUORVANE_SOURCE_DIR) + "/tools/screenshots/" + script);
+    if (text.empty()) return SimToolResult{};
+    return run_sim_tool(name, text);
+}
+
 std::string printed_line(int indent, const std::string& text, int line_ends) {
     std::string line(static_cast<size_t>(indent), ' ');
     line += text;

@@ -39,6 +39,10 @@ SimToolResult run_sim_tool(const std::string& name, const std::string& script,
                            const std::vector<std::string>& program_args = {},
                            const std::vector<std::string>& tool_options = {});
 
+// Runs a screenshot script of the README, tools/screenshots/<script>, the same way; exit_code
+// -1 when the script cannot be read.
+SimToolResult run_screenshot_script(const std::string& name, const std::string& script);
+
 // A line of a printed report as the program sends it: indent spaces, the text, the line ends
 // ("\n\r" each).
 std::string printed_line(int indent, const std::string& text, int line_ends);

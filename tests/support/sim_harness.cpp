@@ -114,6 +114,13 @@ bool text_at(const Screen& shot, int x, int y, const std::string& text, int ink)
     return true;
 }
 
+bool message_shown(const Screen& shot, const std::string& text) {
+    if (shot.size() != static_cast<size_t>(SCREEN_WIDTH * SCREEN_HEIGHT)) return false;
+    if (!message_box_shown(shot) || !all_colour(shot, 45, 280, 270, 318, RED)) return false;
+    int x = 38 + (248 - 8 * static_cast<int>(text.size())) / 2;
+    return text_at(shot, x, 320, text, YELLOW);
+}
+
 Screen left_page_lines(const std::vector<PageLine>& lines) {
     return drawn_on_white([&] {
         settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);

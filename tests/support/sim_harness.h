@@ -47,6 +47,10 @@ Screen drawn_on_white(const std::function<void()>& draw);
 // the font inks it within its cells.
 bool text_at(const Screen& shot, int x, int y, const std::string& text, int ink = BLACK);
 
+// The message box with text in yellow in the 8 x 8 font centred on the left page at y 320, the
+// box red above it.
+bool message_shown(const Screen& shot, const std::string& text);
+
 struct PageLine {
     int y;
     const char* text;

@@ -1,0 +1,42 @@
+#include "experiments/bsri/bsri_screens.h"
+#include "experiments/shared/class_table.h"
+#include "experiments/shared/report.h"
+#include "experiments/shared/subject_menu.h"
+#include "platform/graphics.h"
+#include "ui/book.h"
+#include "ui/input.h"
+
+namespace bsri {
+
+void show_bsri_results(const BsriRecord records[BSRI_CLASS_SIZE], int subject_index) {
+    ResultLine lines[RESULT_LINE_COUNT];
+    subject_result_lines(records[subject_index], lines);
+    mouse_hide();
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    setcolor(BLACK);
+    clear_pages();
+    text_on_left_page(42, "YOUR RESULTS");
+    for (const ResultLine& line : lines) text_on_left_page(line.y, line.text.c_str());
+    mouse_show();
+}
+
+int bsri_subject_menu(const BsriRecord records[BSRI_CLASS_SIZE], int subject_index) {
+    SubjectMenu menu;
+    menu.display_results = [&] { show_bsri_table(records, subject_index); };
+    menu.print_results = [&] { return print_bsri_results(records); };
+    return run_subject_menu(menu, subject_index);
+}
+
+void show_bsri_table(const BsriRecord records[BSRI_CLASS_SIZE], int subject_index) {
+    draw_class_table("BSRI RESULTS", TABLE_HEADINGS, {"#%d", 54, 346, 95, 386, 46, 338},
+                     tested_subjects(records),
+                     [&](int subject) { return class_values(records[subject]); });
+    close_class_table([&] { show_bsri_results(records, subject_index); }, subject_index);
+}
+
+int print_bsri_results(const BsriRecord records[BSRI_CLASS_SIZE]) {
+    return print_two_subject_report(REPORT, tested_subjects(records),
+                                    [&](int subject) { return class_values(records[subject]); });
+}
+
+}  // namespace bsri
