@@ -37,11 +37,12 @@ void label(int x, int y, const char* text) {
 
 }  // namespace
 
-void wait_enter_or_ok(int ok_x, int ok_y) {
+void wait_enter_or_ok(int ok_x, int ok_y, const std::function<void()>& each_poll) {
     int px = 0, py = 0;
     for (;;) {
         uint16_t code = poll_input(px, py);
         if (char_code(code) == KEY_ENTER_CHAR) return;
+        if (each_poll) each_poll();
         if (button_hit(ok_x, ok_y, px, py)) {
             mouse_hide();
             draw_button_down(ok_x, ok_y);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "ui/buttons.h"
 
@@ -12,6 +13,8 @@ extern EscapeAction escape_action;
 void show_message(const char* text);
 // Waits for Enter or a press on the OK button at ok_x, ok_y, which is then drawn pressed until
 // the release; every other key is read and ignored. Message boxes and class tables close so.
-void wait_enter_or_ok(int ok_x, int ok_y);
+// each_poll, when given, runs after every poll that was not Enter (a wait that keeps an
+// animation going).
+void wait_enter_or_ok(int ok_x, int ok_y, const std::function<void()>& each_poll = nullptr);
 int confirm_end_experiment();  // 0 End Experiment, 1 Abort
 EscapeAction escape_dialog();
