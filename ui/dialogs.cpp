@@ -18,16 +18,11 @@ constexpr int OK_X = 142, OK_Y = 370;
 constexpr int ESCAPE_LEFT = 207, ESCAPE_TOP = 200, ESCAPE_RIGHT = 432, ESCAPE_BOTTOM = 365;
 
 void open_box() {
-    mouse_hide();
-    setfillstyle(RED);
-    bar(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
-    setcolor(YELLOW);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    open_dialog_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
 }
 
 void wipe_box() {
-    setfillstyle(WHITE);
-    bar(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
+    wipe_dialog_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
 }
 
 void label(int x, int y, const char* text) {
@@ -36,6 +31,19 @@ void label(int x, int y, const char* text) {
 }
 
 }  // namespace
+
+void open_dialog_box(int left, int top, int right, int bottom) {
+    mouse_hide();
+    setfillstyle(RED);
+    bar(left, top, right, bottom);
+    setcolor(YELLOW);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+}
+
+void wipe_dialog_box(int left, int top, int right, int bottom) {
+    setfillstyle(WHITE);
+    bar(left, top, right, bottom);
+}
 
 void wait_enter_or_ok(int ok_x, int ok_y, const std::function<void()>& each_poll) {
     int px = 0, py = 0;

@@ -28,14 +28,14 @@ constexpr auto BUBBLE_STEP = std::chrono::milliseconds(10);
 BubblePoint bubbles[BUBBLE_COUNT] = {BUBBLE_STARTS[0], BUBBLE_STARTS[1], BUBBLE_STARTS[2]};
 TimePoint bubble_step_end{};
 
-// Each step ends 10 ms after the previous one, so the bubbles keep their pace whatever the
-// loop did in between; after a longer pause (a dialog, the class table) the pace starts again
-// from now. The pause needs no precision and is slept whole: a waiting prompt must not spin.
+// Each step ends 10 ms after the previous one, so the time the loop takes between steps does
+// not slow the bubbles; a step that comes later than that (after a dialog, the class table or
+// a tone) starts the pace again from now rather than hurrying to catch up.
 void wait_for_next_bubble_step() {
     TimePoint now = steady_now();
     TimePoint step_end = bubble_step_end + BUBBLE_STEP;
-    if (step_end + BUBBLE_STEP < now) step_end = now + BUBBLE_STEP;
-    if (step_end > now) sleep_until_woken(step_end);
+    if (step_end <= now) step_end = now + BUBBLE_STEP;
+    pause_until(step_end);
     bubble_step_end = step_end;
 }
 

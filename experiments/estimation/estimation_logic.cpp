@@ -98,7 +98,8 @@ bool control_estimate_accepted(int32_t estimate) {
 void rise_bubbles(BubblePoint bubbles[BUBBLE_COUNT], const std::function<int()>& random_value) {
     for (int i = 0; i < BUBBLE_COUNT; ++i) {
         if (bubbles[i].y != BUBBLE_TOP_ROW) continue;
-        bubbles[i].y = static_cast<int16_t>(BUBBLE_LOWEST_START - random_value() % BUBBLE_START_ROWS);
+        bubbles[i].y =
+            static_cast<int16_t>(BUBBLE_LOWEST_START - random_value() % BUBBLE_START_ROWS);
         bubbles[i].x = static_cast<int16_t>(random_value() % BUBBLE_COLUMNS + BUBBLE_LEFTMOST);
     }
     for (int i = 0; i < BUBBLE_COUNT; ++i) bubbles[i].y--;

@@ -39,17 +39,12 @@ void step_bubbles() {
 }
 
 void open_right_box() {
-    mouse_hide();
-    setfillstyle(RED);
-    bar(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
-    setcolor(YELLOW);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    open_dialog_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
 }
 
 void wipe_right_box() {
     mouse_hide();
-    setfillstyle(WHITE);
-    bar(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
+    wipe_dialog_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
 }
 
 // Writes the two values of a line into the buffer, calling each_half after each.
@@ -100,7 +95,9 @@ int estimation_subject_menu(const EstimationRun& run, int slot) {
         show_estimation_title();
         show_previous_estimates(run);
     };
-    menu.print_results = [&] { return print_estimation_results(slot, run.estimates, run.controls); };
+    menu.print_results = [&] {
+        return print_estimation_results(slot, run.estimates, run.controls);
+    };
     for (int i = 0; i < 4; ++i) {
         menu.buttons[i] = {MENU_BUTTON_X, static_cast<int16_t>(MENU_TOP_Y + MENU_SPACING * i), 0};
     }
@@ -152,8 +149,8 @@ void show_estimation_table(int slot, const int32_t estimates[ESTIMATE_COUNT], in
     TableLineBuffer line = new_table_line_buffer();
     int rows = table_rows(controls, subjects);
     for (int i = 0; i < rows; ++i) {
-        build_line(line, control_cell(estimates, controls, i),
-                   subject_cell(estimates, subjects, i), nullptr);
+        build_line(line, control_cell(estimates, controls, i), subject_cell(estimates, subjects, i),
+                   nullptr);
         text_centred(TABLE_FIRST_ROW_Y + TABLE_ROW_SPACING * i, table_line_text(line).c_str());
     }
     int y = TABLE_FIRST_ROW_Y + TABLE_ROW_SPACING * rows;
@@ -172,8 +169,8 @@ int print_estimation_results(int slot, const int32_t estimates[ESTIMATE_COUNT], 
     TableLineBuffer line = new_table_line_buffer();
     int rows = table_rows(controls, subjects);
     for (int i = 0; i < rows; ++i) {
-        build_line(line, control_cell(estimates, controls, i),
-                   subject_cell(estimates, subjects, i), step_bubbles);
+        build_line(line, control_cell(estimates, controls, i), subject_cell(estimates, subjects, i),
+                   step_bubbles);
         if (!print_report_line(table_line_text(line), 1)) return report_failed();
     }
     if (!print_report_line(AVERAGES_HEADINGS, 2)) return report_failed();
