@@ -1,6 +1,7 @@
 #!/bin/bash
 # CPU the real program uses while it waits for input, as a percentage of one core: on the first
-# screen (the title banner scrolls there) and, after a key, in the contents menu.
+# screen (the title banner scrolls there), after a key in the contents menu, and at the
+# Estimation experiment's first prompt (its bubbles rise there, a row every 10 ms).
 # Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]   (default: build, 10)
 # Runs the program in a private X server (tools/with-xvfb) at full screen.
 set -u
@@ -49,6 +50,14 @@ measure "first screen" || true
 xdotool key space
 sleep 2
 measure "after a key (menu)" || true
+
+xdotool key F7
+sleep 2
+measure "Estimation prompt (bubbles)" || true
+xdotool key Escape
+sleep 0.5
+xdotool key F3
+sleep 1
 
 xdotool key F9
 for _ in $(seq 1 50); do

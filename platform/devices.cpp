@@ -278,6 +278,11 @@ TimePoint sleep_until_woken(TimePoint deadline) {
     return backend_sleep_plainly_until(deadline);
 }
 
+void pause_until(TimePoint deadline) {
+    backend_sleep_plainly_until(deadline);
+    note_wait();
+}
+
 void delay_ms(int duration_ms) {
     if (duration_ms <= 0) return;
     wait_until(backend_now() + std::chrono::milliseconds(duration_ms));

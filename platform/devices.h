@@ -51,6 +51,10 @@ std::chrono::microseconds wake_margin();
 // Sleeps to a deadline a few milliseconds away without spinning, pumping events or presenting,
 // and returns when it woke: how late that is shows what the wake margin must cover.
 TimePoint sleep_until_woken(TimePoint deadline);
+// The pause of an animation that runs while the program waits for input: slept whole to the
+// deadline (it needs no precision, and a waiting loop must not spin), and the wait of a loop
+// that looks for input between its pauses.
+void pause_until(TimePoint deadline);
 int64_t calendar_seconds();
 
 // --- speaker ---

@@ -1,6 +1,7 @@
 #include "shell/contents.h"
 
 #include "experiments/bsri/bsri.h"
+#include "experiments/estimation/estimation.h"
 #include "experiments/memory/memory.h"
 #include "experiments/muller_lyer/muller_lyer.h"
 #include "experiments/poggendorff/poggendorff.h"
@@ -19,7 +20,7 @@ const ContentsEntry experiment_table[CONTENTS_ENTRIES] = {
     {popout::run_popout_experiment, {388, 200, 0}, "Pop-out"},
     {bsri::run_bsri, {388, 240, 0}, "BSRI"},
     {nullptr, {388, 280, 0}, "Body Language"},
-    {nullptr, {388, 320, 0}, "Estimation"},
+    {estimation::run_estimation, {388, 320, 0}, "Estimation"},
     {stereotypes::run_stereotypes, {388, 360, 0}, "Stereotypes"},
     {nullptr, {388, 400, 0}, "Quit"},
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "experiments/estimation/estimation.h"
 #include "experiments/popout/popout.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
@@ -53,6 +54,7 @@ void program_reset() {
     ui_reset();
     printer_reset();
     popout::reset_popout();
+    estimation::reset_estimation();
 }
 
 int quorvane_main(int argc, char** argv) {

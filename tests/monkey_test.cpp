@@ -40,6 +40,11 @@ const char* const BACK_TO_CONTENTS =
     "release\nidle\nkey Esc\nidle\nclick 242 340\nidle\nclick 320 445\nidle\n"
     "click 170 415\nidle\nclick 157 385\nidle\nclick 60 415\nidle\nclick 80 345\nidle\n";
 constexpr int BACK_TO_CONTENTS_ROUNDS = 4;
+// Estimation's dialogs stand on the right page: the message box's OK, the menu's End
+// Experiment and the confirmation's End Experiment (a place no CONTENTS button covers).
+const char* const BACK_FROM_ESTIMATION =
+    "release\nidle\nclick 485 165\nidle\nclick 380 195\nidle\nclick 400 118\nidle\n";
+constexpr int ESTIMATION_KEY = 7;
 
 // The middles of the buttons the program shows: subject menu, adjustment arrows and OK,
 // escape dialog, end confirmation, message box OK, contents.
@@ -58,6 +63,9 @@ const std::vector<Point>& known_buttons() {
         for (int y : {320, 360, 400}) p.push_back({373, y});         // Stereotypes pages and OK
         for (int y = 150; y <= 390; y += 40) p.push_back({373, y});  // BSRI rating scale
         for (int y : {300, 340}) p.push_back({420, y});              // the sex question
+        for (int y : {60, 100, 140, 180}) p.push_back({373, y});     // Estimation menu
+        for (int y : {110, 150}) p.push_back({393, y});              // its confirmation
+        p.push_back({470, 150});                                     // its message box
         for (Point& point : p) point = {point.x + 15, point.y + 15};
         return p;
     }();
@@ -111,7 +119,10 @@ class Monkey {
         run.tool_options = {"--time", std::to_string(below(2'000'000'000))};
         run.mouse = below(4) != 0;
         if (run.mouse) {
-            for (int i = 0; i < BACK_TO_CONTENTS_ROUNDS; ++i) s << BACK_TO_CONTENTS;
+            for (int i = 0; i < BACK_TO_CONTENTS_ROUNDS; ++i) {
+                s << BACK_TO_CONTENTS;
+                if (experiment_key == ESTIMATION_KEY) s << BACK_FROM_ESTIMATION;
+            }
             s << "shot final\n";
         } else {
             run.tool_options.push_back("--no-mouse");
@@ -204,6 +215,25 @@ class Monkey {
                     click(s, one_of(known_buttons()));
                 } else {
                     key_line(s, below(2) == 0 ? "F1" : "F2", 1);
+                }
+                break;
+            case ESTIMATION_KEY:
+                // Numbers and names typed and taken, sometimes too long or too big; the menu's
+                // keys; waits in which the bubbles rise.
+                if (kind < 3 && !held_) {
+                    s << "idle\ntype ";
+                    for (int n = between(1, 6); n > 0; --n) s << char('0' + below(10));
+                    s << "\nkey Enter\n";
+                } else if (kind < 5 && !held_) {
+                    s << "idle\ntype ";
+                    for (int n = between(1, 11); n > 0; --n) s << char('a' + below(26));
+                    s << "\nkey Enter\n";
+                } else if (kind < 7) {
+                    key_line(s, "F" + std::to_string(between(1, 4)), 1);
+                } else if (kind < 8) {
+                    key_line(s, below(2) == 0 ? "Backspace" : "Enter", 3);
+                } else {
+                    s << "wait " << between(50, 2000) << '\n';
                 }
                 break;
             case 8:
@@ -425,6 +455,10 @@ TEST(Monkey, PopOut) {
 
 TEST(Monkey, Bsri) {
     run_seeds(5, 20);
+}
+
+TEST(Monkey, Estimation) {
+    run_seeds(ESTIMATION_KEY, 20);
 }
 
 TEST(Monkey, Stereotypes) {

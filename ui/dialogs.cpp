@@ -18,16 +18,11 @@ constexpr int OK_X = 142, OK_Y = 370;
 constexpr int ESCAPE_LEFT = 207, ESCAPE_TOP = 200, ESCAPE_RIGHT = 432, ESCAPE_BOTTOM = 365;
 
 void open_box() {
-    mouse_hide();
-    setfillstyle(RED);
-    bar(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
-    setcolor(YELLOW);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    open_dialog_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
 }
 
 void wipe_box() {
-    setfillstyle(WHITE);
-    bar(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
+    wipe_dialog_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
 }
 
 void label(int x, int y, const char* text) {
@@ -37,11 +32,25 @@ void label(int x, int y, const char* text) {
 
 }  // namespace
 
-void wait_enter_or_ok(int ok_x, int ok_y) {
+void open_dialog_box(int left, int top, int right, int bottom) {
+    mouse_hide();
+    setfillstyle(RED);
+    bar(left, top, right, bottom);
+    setcolor(YELLOW);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+}
+
+void wipe_dialog_box(int left, int top, int right, int bottom) {
+    setfillstyle(WHITE);
+    bar(left, top, right, bottom);
+}
+
+void wait_enter_or_ok(int ok_x, int ok_y, const std::function<void()>& each_poll) {
     int px = 0, py = 0;
     for (;;) {
         uint16_t code = poll_input(px, py);
         if (char_code(code) == KEY_ENTER_CHAR) return;
+        if (each_poll) each_poll();
         if (button_hit(ok_x, ok_y, px, py)) {
             mouse_hide();
             draw_button_down(ok_x, ok_y);

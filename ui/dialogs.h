@@ -3,15 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "ui/buttons.h"
 
 enum class EscapeAction : int16_t { Continue = 0, RestartSubject = 1, EndExperiment = 2 };
 extern EscapeAction escape_action;
 
+// The red box of a message or a confirmation, drawn with the pointer hidden; the drawing
+// colour is then yellow and the font the 8 x 8 one, for its text. Wiping it leaves the
+// rectangle white (callers hide the pointer first).
+void open_dialog_box(int left, int top, int right, int bottom);
+void wipe_dialog_box(int left, int top, int right, int bottom);
+
 void show_message(const char* text);
 // Waits for Enter or a press on the OK button at ok_x, ok_y, which is then drawn pressed until
 // the release; every other key is read and ignored. Message boxes and class tables close so.
-void wait_enter_or_ok(int ok_x, int ok_y);
+// each_poll, when given, runs after every poll that was not Enter (a wait that keeps an
+// animation going).
+void wait_enter_or_ok(int ok_x, int ok_y, const std::function<void()>& each_poll = nullptr);
 int confirm_end_experiment();  // 0 End Experiment, 1 Abort
 EscapeAction escape_dialog();

@@ -60,12 +60,16 @@ void draw_class_table(const char* title, const char* headings, const ClassTableC
     }
 }
 
-void close_class_table(const std::function<void()>& draw_results, int subject_index) {
+void leave_class_table() {
     draw_button(OK_X, OK_Y, ButtonFace::Ok);
     wait_enter_or_ok(OK_X, OK_Y);
     mouse_hide();
     cleardevice();
     draw_book();
+}
+
+void close_class_table(const std::function<void()>& draw_results, int subject_index) {
+    leave_class_table();
     draw_results();
     draw_subject_buttons();
     draw_subject_menu(subject_index);

@@ -34,7 +34,9 @@ struct ClassTableColumns {
 void draw_class_table(const char* title, const char* headings, const ClassTableColumns& columns,
                       int tested, const SubjectValues& values);
 
-// Waits for Enter or the class table's OK button at (305, 430), then gives the screen back to
-// the subject: the book, the subject's results (draw_results) and the subject menu of
-// subject_index.
+// Waits for Enter or the class table's OK button at (305, 430), then clears the screen to the
+// empty book; the pointer stays hidden.
+void leave_class_table();
+// leave_class_table, then gives the screen back to the subject: the subject's results
+// (draw_results) and the subject menu of subject_index.
 void close_class_table(const std::function<void()>& draw_results, int subject_index);

@@ -20,9 +20,14 @@ std::string subject_entry(int indent, int gap, int n, const std::string& values)
 
 }  // namespace
 
-int finish_report(bool body_sent, const char* message) {
+int finish_report(bool body_sent, const char* message,
+                  const std::function<void(const char* text)>& message_box) {
     if (body_sent && print_char(FORM_FEED) == 0) return 1;
-    show_message(message);
+    if (message_box) {
+        message_box(message);
+    } else {
+        show_message(message);
+    }
     return 0;
 }
 

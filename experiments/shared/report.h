@@ -2,14 +2,17 @@
 // print two subjects a line.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "experiments/shared/class_table.h"
 #include "printer/printer.h"
 
 // Ends a report. With body_sent: sends the form feed and returns 1. Without it, or when the form
-// feed is not taken: shows message with show_message and returns 0 (nothing more is sent).
-int finish_report(bool body_sent, const char* message = PRINTER_NOT_READY);
+// feed is not taken: shows message in message_box (empty: show_message) and returns 0 (nothing
+// more is sent).
+int finish_report(bool body_sent, const char* message = PRINTER_NOT_READY,
+                  const std::function<void(const char* text)>& message_box = nullptr);
 
 // A report of one line per two subjects, odd ones on the left: the title after title_indent
 // spaces (with its own line ends), then headings_indent spaces and the headings, then the

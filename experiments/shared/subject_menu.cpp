@@ -10,14 +10,18 @@ constexpr int SUBJECT_MENU_ENTRIES = 4;
 }  // namespace
 
 void draw_subject_menu(int subject_index) {
+    draw_subject_menu_labels(85, 284, subject_index == 39);
+}
+
+void draw_subject_menu_labels(int x, int top_y, bool class_full) {
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
-    setcolor(subject_index == 39 ? LIGHTGRAY : BLACK);
-    outtextxy(85, 284, "Next Subject");
+    setcolor(class_full ? LIGHTGRAY : BLACK);
+    outtextxy(x, top_y, "Next Subject");
     setcolor(BLACK);
-    outtextxy(85, 324, "Display Results");
-    outtextxy(85, 364, "Print Results");
+    outtextxy(x, top_y + 40, "Display Results");
+    outtextxy(x, top_y + 80, "Print Results");
     setcolor(RED);
-    outtextxy(85, 404, "End Experiment");
+    outtextxy(x, top_y + 120, "End Experiment");
 }
 
 int run_subject_menu(const SubjectMenu& menu, int subject_index) {

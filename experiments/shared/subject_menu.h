@@ -8,6 +8,9 @@
 
 // The four labels beside draw_subject_buttons; Next Subject is grey for the last index, 39.
 void draw_subject_menu(int subject_index);
+// The four labels with their left edge at x, 40 px apart from top_y; Next Subject is grey when
+// the class is full.
+void draw_subject_menu_labels(int x, int top_y, bool class_full);
 
 // One experiment's instance of the subject menu: only its parameters, the loop is shared.
 // The fields after print_results default to the left-page menu of the shared screens; the

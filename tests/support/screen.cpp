@@ -92,6 +92,18 @@ bool same_outside(const Screen& a, const Screen& b, int left, int top, int right
     return true;
 }
 
+std::string first_difference(const Screen& a, const Screen& b) {
+    size_t whole = size_t(SCREEN_WIDTH * SCREEN_HEIGHT);
+    if (a.size() != whole || b.size() != whole) return "not a whole screen";
+    for (size_t i = 0; i < whole; ++i) {
+        if (a[i] == b[i]) continue;
+        return "colour " + std::to_string(a[i]) + " at (" + std::to_string(i % SCREEN_WIDTH) +
+               ", " + std::to_string(i / SCREEN_WIDTH) + ") where the other has " +
+               std::to_string(b[i]);
+    }
+    return "";
+}
+
 bool same_ink(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
     if (a.size() != b.size() || a.empty()) return false;
     for (int y = top; y <= bottom; ++y) {

@@ -37,6 +37,9 @@ bool all_colour(const Screen& s, int left, int top, int right, int bottom, int c
 // Equal inside the rectangle; equal everywhere outside it.
 bool same_region(const Screen& a, const Screen& b, int left, int top, int right, int bottom);
 bool same_outside(const Screen& a, const Screen& b, int left, int top, int right, int bottom);
+// Where two whole screens first differ ("colour 4 at (10, 20) where the other has 15"), or ""
+// when they are the same.
+std::string first_difference(const Screen& a, const Screen& b);
 // Black in exactly the same pixels of the rectangle.
 bool same_ink(const Screen& a, const Screen& b, int left, int top, int right, int bottom);
 // The first black pixel going down column x from row top to row bottom, or -1.

@@ -1,0 +1,90 @@
+#include "experiments/estimation/estimation.h"
+
+#include "experiments/estimation/estimation_screens.h"
+#include "experiments/shared/subject_loop.h"
+#include "platform/graphics.h"
+#include "ui/book.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+
+namespace estimation {
+
+namespace {
+
+// The experimenter's entry of the number of controls; false when the escape dialog ended the
+// experiment. 11..99 are simply asked for again.
+bool enter_controls_count(EstimationRun& run) {
+    for (;;) {
+        show_controls_prompt();
+        int32_t count = read_number(CONTROLS_DIGITS);
+        if (escape_action == EscapeAction::EndExperiment) return false;
+        if (escape_action == EscapeAction::RestartSubject) {
+            escape_action = EscapeAction::Continue;
+            continue;
+        }
+        if (controls_count_accepted(count)) {
+            run.controls = count;
+            return true;
+        }
+    }
+}
+
+// A control's name and estimate; when the escape dialog interrupts them, escape_action tells
+// how and nothing is kept.
+void run_control(EstimationRun& run, int control) {
+    std::string name = read_name();
+    if (escape_action != EscapeAction::Continue) return;
+    show_estimate_prompt();
+    int32_t estimate = read_control_estimate();
+    if (escape_action != EscapeAction::Continue) return;
+    run.control_names[control] = name;
+    run.estimates[control] = estimate;
+}
+
+// A subject's name, which is not kept, and estimate.
+void run_subject(EstimationRun& run, int slot) {
+    read_name();
+    if (escape_action != EscapeAction::Continue) return;
+    show_estimate_prompt();
+    run.estimates[slot] = read_number(ESTIMATE_DIGITS);
+}
+
+void run_procedure(EstimationRun& run) {
+    if (!enter_controls_count(run)) return;
+
+    SubjectLoop controls;
+    controls.class_size = run.controls;
+    controls.run_subject = [&](int control) { run_control(run, control); };
+    controls.finish_subject = [](int) { return 1; };
+    run_subject_loop(controls);
+    if (escape_action != EscapeAction::Continue) return;
+
+    // The list lies below row 229, which every later prompt leaves alone.
+    show_previous_estimates(run);
+    SubjectLoop subjects;
+    subjects.class_size = MAX_SUBJECTS;
+    subjects.run_subject = [&](int subject) { run_subject(run, FIRST_SUBJECT_SLOT + subject); };
+    subjects.finish_subject = [&](int subject) {
+        return estimation_subject_menu(run, FIRST_SUBJECT_SLOT + subject);
+    };
+    run_subject_loop(subjects);
+}
+
+}  // namespace
+
+void run_estimation() {
+    EstimationRun run;
+    if (!load_picture("elixir.bmp", PictureUse::Bottle, run.picture)) return;
+    mouse_hide();
+    clear_right_page();
+    draw_bottle_picture(run.picture);
+    show_estimation_title();
+    run_procedure(run);
+    release_picture(run.picture);
+}
+
+void reset_estimation() {
+    reset_bubbles();
+}
+
+}  // namespace estimation

@@ -1,0 +1,186 @@
+#include <functional>
+#include <string>
+
+#include "experiments/estimation/estimation_screens.h"
+#include "experiments/shared/class_table.h"
+#include "experiments/shared/report.h"
+#include "experiments/shared/subject_menu.h"
+#include "platform/graphics.h"
+#include "printer/printer.h"
+#include "ui/book.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+#include "ui/timing.h"
+
+namespace estimation {
+
+namespace {
+
+// The right page's dialog box, beside the bottle on the left page.
+constexpr int BOX_LEFT = 373, BOX_TOP = 60, BOX_RIGHT = 598, BOX_BOTTOM = 210;
+constexpr int MESSAGE_Y = 100;
+constexpr int MESSAGE_OK_X = 470, MESSAGE_OK_Y = 150;
+constexpr int CONFIRM_Y = 85;
+constexpr int CONFIRM_BUTTON_X = 393;
+constexpr int CONFIRM_LABEL_X = 433;
+constexpr int MENU_BUTTON_X = 373;
+constexpr int MENU_LABEL_X = 413;
+constexpr int MENU_TOP_Y = 60;
+constexpr int MENU_SPACING = 40;
+
+constexpr int TABLE_TITLE_Y = 20;
+constexpr int TABLE_HEADINGS_Y = 70;
+constexpr int TABLE_FIRST_ROW_Y = 90;
+constexpr int TABLE_ROW_SPACING = 15;
+
+void step_bubbles() {
+    bubble_step(true);
+}
+
+void open_right_box() {
+    open_dialog_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
+}
+
+void wipe_right_box() {
+    mouse_hide();
+    wipe_dialog_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
+}
+
+// Writes the two values of a line into the buffer, calling each_half after each.
+void build_line(TableLineBuffer& line, const std::string& left, const std::string& right,
+                const std::function<void()>& each_half) {
+    write_left_value(line, left.c_str());
+    if (each_half) each_half();
+    write_right_value(line, right.c_str());
+    if (each_half) each_half();
+}
+
+std::string means_left(const int32_t estimates[ESTIMATE_COUNT], int controls) {
+    return estimate_text(controls_mean(estimates, controls));
+}
+
+std::string means_right(const int32_t estimates[ESTIMATE_COUNT], int subjects) {
+    return estimate_text(subjects_mean(estimates, subjects));
+}
+
+int subjects_tested(int slot) {
+    return slot - FIRST_SUBJECT_SLOT + 1;
+}
+
+// A line of the report, centred, then a step of the bubbles; false when the printer failed.
+bool print_report_line(const std::string& text, int line_ends) {
+    if (!print_centred_line(text.c_str(), line_ends)) return false;
+    step_bubbles();
+    return true;
+}
+
+int report_failed() {
+    return finish_report(false, PRINTER_NOT_READY, estimation_message);
+}
+
+}  // namespace
+
+void draw_estimation_menu(int slot) {
+    draw_subject_menu_labels(MENU_LABEL_X, MENU_TOP_Y + 4, slot == LAST_SUBJECT_SLOT);
+}
+
+int estimation_subject_menu(const EstimationRun& run, int slot) {
+    SubjectMenu menu;
+    menu.last_index = LAST_SUBJECT_SLOT;
+    menu.full_message = "20 SUBJECTS TESTED!";
+    menu.display_results = [&] { show_estimation_table(slot, run.estimates, run.controls); };
+    menu.redraw_after_display = [&] {
+        draw_bottle_picture(run.picture);
+        show_estimation_title();
+        show_previous_estimates(run);
+    };
+    menu.print_results = [&] {
+        return print_estimation_results(slot, run.estimates, run.controls);
+    };
+    for (int i = 0; i < 4; ++i) {
+        menu.buttons[i] = {MENU_BUTTON_X, static_cast<int16_t>(MENU_TOP_Y + MENU_SPACING * i), 0};
+    }
+    menu.draw_menu = [](int subject_slot) {
+        clear_right_to_229();
+        draw_estimation_buttons();
+        draw_estimation_menu(subject_slot);
+    };
+    menu.show_full = estimation_message;
+    menu.confirm_end = estimation_confirm_end;
+    menu.each_poll = step_bubbles;
+    menu.clear_pages_on_next = false;
+    return run_subject_menu(menu, slot);
+}
+
+void estimation_message(const char* text) {
+    open_right_box();
+    text_on_right_page(MESSAGE_Y, text);
+    draw_button(MESSAGE_OK_X, MESSAGE_OK_Y, ButtonFace::Ok);
+    beep_click();
+    wait_enter_or_ok(MESSAGE_OK_X, MESSAGE_OK_Y, step_bubbles);
+    wipe_right_box();
+}
+
+int estimation_confirm_end() {
+    open_right_box();
+    text_on_right_page(CONFIRM_Y, "RESULTS WILL BE LOST!");
+    Button buttons[2] = {{CONFIRM_BUTTON_X, 110, 0}, {CONFIRM_BUTTON_X, 150, 0}};
+    for (int i = 0; i < 2; ++i) draw_button(buttons[i].x, buttons[i].y, function_key_face(i + 1));
+    setcolor(YELLOW);
+    outtextxy(CONFIRM_LABEL_X, 123, "End Experiment");
+    outtextxy(CONFIRM_LABEL_X, 163, "Abort");
+    beep_click();
+
+    int px = 0, py = 0;
+    int choice = run_menu_rule(2, buttons, px, py, step_bubbles);
+    wipe_right_box();
+    return choice - 1;
+}
+
+void show_estimation_table(int slot, const int32_t estimates[ESTIMATE_COUNT], int controls) {
+    int subjects = subjects_tested(slot);
+    draw_results_frame();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_centred(TABLE_TITLE_Y, "ESTIMATION RESULTS");
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    text_centred(TABLE_HEADINGS_Y, TABLE_HEADINGS);
+    TableLineBuffer line = new_table_line_buffer();
+    int rows = table_rows(controls, subjects);
+    for (int i = 0; i < rows; ++i) {
+        build_line(line, control_cell(estimates, controls, i), subject_cell(estimates, subjects, i),
+                   nullptr);
+        text_centred(TABLE_FIRST_ROW_Y + TABLE_ROW_SPACING * i, table_line_text(line).c_str());
+    }
+    int y = TABLE_FIRST_ROW_Y + TABLE_ROW_SPACING * rows;
+    text_centred(y + 10, AVERAGES_HEADINGS);
+    build_line(line, means_left(estimates, controls), means_right(estimates, subjects), nullptr);
+    text_centred(y + 30, table_line_text(line).c_str());
+    leave_class_table();
+}
+
+// The column heading is printed centred like the lines of values, so that each stands over its
+// column as on the screen, and with a blank line after it as the averages heading has.
+int print_estimation_results(int slot, const int32_t estimates[ESTIMATE_COUNT], int controls) {
+    int subjects = subjects_tested(slot);
+    if (!print_report_line("ESTIMATION RESULTS", 2)) return report_failed();
+    if (!print_report_line(TABLE_HEADINGS, 2)) return report_failed();
+    TableLineBuffer line = new_table_line_buffer();
+    int rows = table_rows(controls, subjects);
+    for (int i = 0; i < rows; ++i) {
+        build_line(line, control_cell(estimates, controls, i), subject_cell(estimates, subjects, i),
+                   step_bubbles);
+        if (!print_report_line(table_line_text(line), 1)) return report_failed();
+    }
+    if (!print_report_line(AVERAGES_HEADINGS, 2)) return report_failed();
+    build_line(line, means_left(estimates, controls), means_right(estimates, subjects),
+               step_bubbles);
+    if (!print_report_line(table_line_text(line), 1)) return report_failed();
+    step_bubbles();
+    if (finish_report(true, PRINTER_NOT_READY, estimation_message) == 0) return 0;
+    step_bubbles();
+    return 1;
+}
+
+}  // namespace estimation
