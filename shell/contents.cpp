@@ -1,5 +1,6 @@
 #include "shell/contents.h"
 
+#include "experiments/body_language/body_language.h"
 #include "experiments/memory/memory.h"
 #include "experiments/muller_lyer/muller_lyer.h"
 #include "experiments/poggendorff/poggendorff.h"
@@ -17,7 +18,7 @@ const ContentsEntry experiment_table[CONTENTS_ENTRIES] = {
     {memory::run_memory_experiment, {388, 160, 0}, "Memory"},
     {popout::run_popout_experiment, {388, 200, 0}, "Pop-out"},
     {nullptr, {388, 240, 0}, "BSRI"},
-    {nullptr, {388, 280, 0}, "Body Language"},
+    {body_language::run_body_language, {388, 280, 0}, "Body Language"},
     {nullptr, {388, 320, 0}, "Estimation"},
     {stereotypes::run_stereotypes, {388, 360, 0}, "Stereotypes"},
     {nullptr, {388, 400, 0}, "Quit"},

@@ -56,6 +56,8 @@ const std::vector<Point>& known_buttons() {
         p.push_back({155, 400});                              // Pop-out results OK
         for (int y : {360, 400}) p.push_back({375, y});       // Pop-out practice menu
         for (int y : {320, 360, 400}) p.push_back({373, y});  // Stereotypes pages and OK
+        for (int y : {230, 270, 320}) p.push_back({560, y});  // Body Language term chooser
+        for (int y : {300, 340}) p.push_back({420, y});       // the sex question
         for (Point& point : p) point = {point.x + 15, point.y + 15};
         return p;
     }();
@@ -204,6 +206,23 @@ class Monkey {
                     click(s, one_of(known_buttons()));
                 } else {
                     s << "wait " << between(50, 2000) << '\n';
+                }
+                break;
+            case 6:
+                // Mostly terms moved and confirmed, so that subjects get through their nineteen
+                // poses; then the sex question's and the menu's keys, the buttons and waits.
+                if (kind < 2) {
+                    key_line(s, kind == 0 ? "Up" : "Down", 8);
+                } else if (kind < 6) {
+                    key_line(s, "Enter", 1);
+                } else if (kind < 7) {
+                    click(s, {575, 335});
+                } else if (kind < 8) {
+                    key_line(s, below(2) == 0 ? "F1" : "F2", 1);
+                } else if (kind < 9) {
+                    click(s, one_of(known_buttons()));
+                } else {
+                    s << "wait " << between(50, 1500) << '\n';
                 }
                 break;
             default:
@@ -404,6 +423,10 @@ TEST(Monkey, Memory) {
 
 TEST(Monkey, PopOut) {
     run_seeds(4, 20);
+}
+
+TEST(Monkey, BodyLanguage) {
+    run_seeds(6, 20);
 }
 
 TEST(Monkey, Stereotypes) {
