@@ -1,5 +1,6 @@
 #include "shell/contents.h"
 
+#include "experiments/body_language/body_language.h"
 #include "experiments/bsri/bsri.h"
 #include "experiments/estimation/estimation.h"
 #include "experiments/memory/memory.h"
@@ -19,7 +20,7 @@ const ContentsEntry experiment_table[CONTENTS_ENTRIES] = {
     {memory::run_memory_experiment, {388, 160, 0}, "Memory"},
     {popout::run_popout_experiment, {388, 200, 0}, "Pop-out"},
     {bsri::run_bsri, {388, 240, 0}, "BSRI"},
-    {nullptr, {388, 280, 0}, "Body Language"},
+    {body_language::run_body_language, {388, 280, 0}, "Body Language"},
     {estimation::run_estimation, {388, 320, 0}, "Estimation"},
     {stereotypes::run_stereotypes, {388, 360, 0}, "Stereotypes"},
     {nullptr, {388, 400, 0}, "Quit"},

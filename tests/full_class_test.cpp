@@ -185,6 +185,54 @@ std::vector<FullClass> full_classes() {
                     EXPECT_EQ(at(load_shot(run.dir, "menu40"), 395, 53), YELLOW);
                 },
         },
+        {
+            // Every subject a female who confirms Affected for every pose: one right each.
+            .name = "body_language",
+            .contents_key = "F6",
+            .start_time = "66",
+            .subject = repeated(19, "key Enter\nidle\n") + "key F1\nidle\n",
+            .printer_failure = "offline",
+            .table = {{60, 70, "Results for subject #40"},
+                      {360, 90, "40             00"},
+                      {360, 105, "00             00"},
+                      {360, 360, "00             00"},
+                      {288, 375, "Totals: 040            000"}},
+            .report =
+                std::string(29, ' ') + "BODY LANGUAGE RESULTS\n\r\n\r" +
+                "        Results for subject #40              All Females    All Males\n\r\n\r"
+                "        Affected            Affected            40             00\n\r\n\r"
+                "        Attentive           Affected            00             00\n\r\n\r"
+                "        Curious             Affected            00             00\n\r\n\r"
+                "        Determined          Affected            00             00\n\r\n\r"
+                "        Excited             Affected            00             00\n\r\n\r"
+                "        Indifferent         Affected            00             00\n\r\n\r"
+                "        Puzzled             Affected            00             00\n\r\n\r"
+                "        Rejecting           Affected            00             00\n\r\n\r"
+                "        Searching           Affected            00             00\n\r\n\r"
+                "        Self-satisfied      Affected            00             00\n\r\n\r"
+                "        Shy                 Affected            00             00\n\r\n\r"
+                "        Sneaking            Affected            00             00\n\r\n\r"
+                "        Stealthy            Affected            00             00\n\r\n\r"
+                "        Stretching          Affected            00             00\n\r\n\r"
+                "        Surprised           Affected            00             00\n\r\n\r"
+                "        Thinking            Affected            00             00\n\r\n\r"
+                "        Violent anger       Affected            00             00\n\r\n\r"
+                "        Watching            Affected            00             00\n\r\n\r"
+                "        Welcoming           Affected            00             00\n\r\n\r"
+                "                                       Totals: 040            000\n\r\f",
+            .also =
+                [](const SimToolResult& run) {
+                    // 1.0 right for the subject and the females: bars 12 px high; none for males.
+                    Screen menu = load_shot(run.dir, "menu40");
+                    EXPECT_EQ(filled_height(menu, 435, RED), 11);
+                    EXPECT_EQ(filled_height(menu, 495, GREEN), 11);
+                    EXPECT_EQ(filled_height(menu, 560, BLUE), 0);
+                    Screen table = load_shot(run.dir, "table");
+                    EXPECT_TRUE(text_at(table, 184, 90, "Affected", GREEN));
+                    EXPECT_TRUE(text_at(table, 184, 105, "Affected", RED));
+                    EXPECT_TRUE(text_at(table, 184, 360, "Affected", RED));
+                },
+        },
     };
 }
 

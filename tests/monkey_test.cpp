@@ -66,6 +66,7 @@ const std::vector<Point>& known_buttons() {
         for (int y : {60, 100, 140, 180}) p.push_back({373, y});     // Estimation menu
         for (int y : {110, 150}) p.push_back({393, y});              // its confirmation
         p.push_back({470, 150});                                     // its message box
+        for (int y : {230, 270, 320}) p.push_back({560, y});         // Body Language term chooser
         for (Point& point : p) point = {point.x + 15, point.y + 15};
         return p;
     }();
@@ -251,6 +252,23 @@ class Monkey {
                     click(s, one_of(known_buttons()));
                 } else {
                     s << "wait " << between(50, 2000) << '\n';
+                }
+                break;
+            case 6:
+                // Mostly terms moved and confirmed, so that subjects get through their nineteen
+                // poses; then the sex question's and the menu's keys, the buttons and waits.
+                if (kind < 2) {
+                    key_line(s, kind == 0 ? "Up" : "Down", 8);
+                } else if (kind < 6) {
+                    key_line(s, "Enter", 1);
+                } else if (kind < 7) {
+                    click(s, {575, 335});
+                } else if (kind < 8) {
+                    key_line(s, below(2) == 0 ? "F1" : "F2", 1);
+                } else if (kind < 9) {
+                    click(s, one_of(known_buttons()));
+                } else {
+                    s << "wait " << between(50, 1500) << '\n';
                 }
                 break;
             default:
@@ -459,6 +477,10 @@ TEST(Monkey, Bsri) {
 
 TEST(Monkey, Estimation) {
     run_seeds(ESTIMATION_KEY, 20);
+}
+
+TEST(Monkey, BodyLanguage) {
+    run_seeds(6, 20);
 }
 
 TEST(Monkey, Stereotypes) {

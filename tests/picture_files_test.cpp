@@ -15,6 +15,7 @@
 
 #include "platform/graphics.h"
 #include "tests/support/files.h"
+#include "tests/support/poses.h"
 #include "tests/support/sim_harness.h"
 #include "ui/book.h"
 
@@ -109,25 +110,6 @@ INSTANTIATE_TEST_SUITE_P(BothFiles, PictureFileFormat,
                          testing::Values(FileFormat{"lang_sm.bmp", 640, 80, 480, 480},
                                          FileFormat{"elixir.bmp", 288, 36, 1, 421}));
 
-// The Body Language pose table: columns x1 .. x2-1 and rows y1 .. y2 of the picture.
-struct PoseRectangle {
-    const char* term;
-    int x1, x2, y1, y2;
-};
-
-constexpr PoseRectangle POSES[] = {
-    {"Affected", 467, 500, 332, 403},      {"Attentive", 178, 252, 235, 277},
-    {"Curious", 100, 152, 48, 84},         {"Determined", 265, 320, 125, 189},
-    {"Excited", 376, 442, 223, 294},       {"Indifferent", 290, 345, 29, 97},
-    {"Puzzled", 204, 225, 30, 94},         {"Rejecting", 388, 428, 35, 99},
-    {"Searching", 440, 527, 151, 181},     {"Self-satisfied", 79, 158, 116, 191},
-    {"Shy", 289, 312, 324, 400},           {"Sneaking", 196, 249, 330, 390},
-    {"Stealthy", 370, 409, 127, 194},      {"Stretching", 471, 520, 224, 290},
-    {"Surprised", 116, 152, 322, 393},     {"Thinking", 363, 437, 340, 372},
-    {"Violent anger", 280, 340, 223, 293}, {"Watching", 469, 511, 36, 99},
-    {"Welcoming", 191, 243, 126, 191},
-};
-
 // Picture pixel (x, y), top-left origin, of the 640 x 480 pose picture: a 0 bit is black.
 bool pose_pixel_black(const std::vector<uint8_t>& file, int x, int y) {
     size_t row = u16(file, 10) + static_cast<size_t>(479 - y) * 80;
@@ -145,7 +127,7 @@ TEST(PoseFile, NothingIsDrawnOutsideThePoseRectangles) {
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
             if (!pose_pixel_black(file, x, y)) continue;
-            bool in_one = std::any_of(std::begin(POSES), std::end(POSES),
+            bool in_one = std::any_of(std::begin(POSE_RECTANGLES), std::end(POSE_RECTANGLES),
                                       [&](const PoseRectangle& r) { return inside(r, x, y); });
             if (!in_one) ++outside;
         }
@@ -158,7 +140,7 @@ TEST(PoseFile, NothingIsDrawnOutsideThePoseRectangles) {
 TEST(PoseFile, EachRectangleHoldsOneFigureFillingIt) {
     std::vector<uint8_t> file = committed("lang_sm.bmp");
     ASSERT_EQ(file.size(), 62u + 480 * 80);
-    for (const PoseRectangle& r : POSES) {
+    for (const PoseRectangle& r : POSE_RECTANGLES) {
         SCOPED_TRACE(r.term);
         const int width = r.x2 - r.x1, height = r.y2 - r.y1 + 1;
         std::vector<int> label(static_cast<size_t>(width) * height, -1);

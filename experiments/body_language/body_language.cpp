@@ -1,0 +1,50 @@
+#include "experiments/body_language/body_language.h"
+
+#include "experiments/body_language/body_language_screens.h"
+#include "experiments/shared/random_order.h"
+#include "experiments/shared/subject_loop.h"
+#include "ui/book.h"
+#include "ui/dialogs.h"
+#include "ui/sex_question.h"
+
+namespace body_language {
+
+void run_body_language() {
+    Picture picture;
+    if (!load_picture("lang_sm.bmp", PictureUse::PoseSheet, picture)) return;
+
+    ClassCounts counts{};
+    SubjectAnswers answers{};
+    int16_t sex = SEX_NO_ANSWER;
+
+    SubjectLoop loop;
+    loop.class_size = BODY_LANGUAGE_CLASS_SIZE;
+    loop.run_subject = [&](int) {
+        answers = SubjectAnswers{};
+        bool shown[POSE_COUNT] = {};
+        int16_t start_term = FIRST_TERM;
+        clear_pages();
+        show_body_language_instructions();
+        draw_term_buttons();
+        draw_term_box();
+        for (int n = 0; n < POSE_COUNT; ++n) {
+            int pose = draw_untaken(shown, POSE_COUNT);
+            shown[pose] = true;
+            int16_t term = present_pose(picture, pose, start_term);
+            if (escape_action != EscapeAction::Continue) return;
+            record_answer(answers, pose, term);
+            start_term = term;
+        }
+        sex = ask_sex();
+    };
+    // A subject counts only once the sex question is answered.
+    loop.finish_subject = [&](int subject_index) {
+        add_subject(counts, answers, sex);
+        show_body_language_results(answers.number_correct, counts);
+        return body_language_subject_menu(answers, counts, subject_index);
+    };
+    run_subject_loop(loop);
+    release_picture(picture);
+}
+
+}  // namespace body_language

@@ -1,0 +1,103 @@
+#include "experiments/body_language/body_language_screens.h"
+#include "experiments/shared/class_table.h"
+#include "experiments/shared/report.h"
+#include "experiments/shared/results_page.h"
+#include "experiments/shared/subject_menu.h"
+#include "platform/graphics.h"
+#include "printer/printer.h"
+#include "ui/book.h"
+#include "ui/input.h"
+
+namespace body_language {
+
+namespace {
+
+constexpr int CHART_BASE_Y = 420;
+constexpr int BAR_WIDTH = 20;
+constexpr int LABEL_RISE = 15;
+constexpr int TABLE_FIRST_ROW_Y = 90;
+constexpr int TABLE_ROW_SPACING = 15;
+
+void chart_bar(int left, int top, int fill, int label_x, double value) {
+    setcolor(BLACK);
+    setfillstyle(fill);
+    bar3d(left, top, left + BAR_WIDTH, CHART_BASE_Y, CHART_BAR_DEPTH, true);
+    outtextxy(label_x, top - LABEL_RISE, chart_label(value).c_str());
+}
+
+}  // namespace
+
+void show_body_language_results(int16_t number_correct, const ClassCounts& counts) {
+    float female_average = class_average(counts.female_total, counts.female_count);
+    float male_average = class_average(counts.male_total, counts.male_count);
+    mouse_hide();
+    clear_pages();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_on_left_page(42, "YOUR RESULTS");
+    draw_legend_swatch(100, RED, 112, "No. Correct");
+    draw_legend_swatch(150, GREEN, 162, "Ave. for Females");
+    draw_legend_swatch(200, BLUE, 212, "Ave. for Males");
+
+    // The chart has no caption.
+    draw_chart_frame(120, CHART_BASE_Y, "", "");
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    chart_bar(425, count_bar_top(number_correct), RED, 422, number_correct);
+    chart_bar(485, average_bar_top(female_average), GREEN, 482, female_average);
+    chart_bar(550, average_bar_top(male_average), BLUE, 547, male_average);
+    mouse_show();
+}
+
+int body_language_subject_menu(const SubjectAnswers& answers, const ClassCounts& counts,
+                               int subject_index) {
+    SubjectMenu menu;
+    menu.display_results = [&] { show_body_language_table(answers, counts, subject_index); };
+    menu.print_results = [&] {
+        return print_body_language_results(answers, counts, subject_index);
+    };
+    return run_subject_menu(menu, subject_index);
+}
+
+void show_body_language_table(const SubjectAnswers& answers, const ClassCounts& counts,
+                              int subject_index) {
+    draw_results_frame();
+    setcolor(BLACK);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+    text_centred(20, "BODY LANGUAGE RESULTS");
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    outtextxy(60, 70, table_heading(subject_index).c_str());
+    outtextxy(320, 70, "All Females      All Males");
+    for (int pose = 0; pose < POSE_COUNT; ++pose) {
+        int y = TABLE_FIRST_ROW_Y + TABLE_ROW_SPACING * pose;
+        int16_t answer = answers.pose_answers[pose];
+        setcolor(BLACK);
+        outtextxy(60, y, pose_table[pose].term);
+        setcolor(answer == pose ? GREEN : RED);
+        outtextxy(184, y, pose_table[answer].term);
+        setcolor(BLACK);
+        outtextxy(360, y,
+                  pose_counts_text(counts.female_pose_counts[pose], counts.male_pose_counts[pose])
+                      .c_str());
+    }
+    outtextxy(
+        288, 375,
+        totals_text(column_total(counts.female_pose_counts), column_total(counts.male_pose_counts))
+            .c_str());
+    close_class_table([&] { show_body_language_results(answers.number_correct, counts); },
+                      subject_index);
+}
+
+int print_body_language_results(const SubjectAnswers& answers, const ClassCounts& counts,
+                                int subject_index) {
+    if (!print_centred_line("BODY LANGUAGE RESULTS", 2)) return finish_report(false);
+    if (!print_text(report_heading(subject_index).c_str())) return finish_report(false);
+    for (int pose = 0; pose < POSE_COUNT; ++pose) {
+        if (!print_text(report_pose_line(answers, counts, pose).c_str())) {
+            return finish_report(false);
+        }
+    }
+    if (!print_text(report_totals_line(counts).c_str())) return finish_report(false);
+    return finish_report(true);
+}
+
+}  // namespace body_language
