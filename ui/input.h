@@ -11,6 +11,7 @@ constexpr uint16_t KEY_ENTER_CHAR = 13;
 constexpr uint16_t KEY_ESC_CHAR = 27;
 constexpr uint16_t KEY_BACKSPACE_CHAR = 8;
 constexpr uint16_t SCAN_ESC = 0x01;
+constexpr uint16_t SCAN_BACKSPACE = 0x0E;
 constexpr uint16_t SCAN_UP = 0x48;
 constexpr uint16_t SCAN_DOWN = 0x50;
 constexpr uint16_t SCAN_LEFT = 0x4B;

@@ -3,16 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ui/input.h"
+
 namespace estimation {
 
 namespace {
-
-constexpr int CHAR_BACKSPACE = 8;
-constexpr int CHAR_ENTER = 13;
-constexpr int CHAR_ESC = 27;
-constexpr int SCAN_BACKSPACE = 8;
-constexpr int SCAN_LEFT = 0x4B;
-constexpr int SCAN_DELETE = 0x53;
 
 constexpr int RIGHT_VALUE_COLUMN = 40;
 constexpr int VALUE_WIDTH = 5;
@@ -50,17 +45,17 @@ EntryEffect edit_entry(std::string& typed, uint16_t key_code, EntryKind kind, in
     int character = key_code & 0xFF;
     int scan = key_code >> 8;
     // Backspace comes with a character of its own but acts as the other deleting keys do.
-    if (character == CHAR_BACKSPACE) {
+    if (character == KEY_BACKSPACE_CHAR) {
         character = 0;
         scan = SCAN_BACKSPACE;
     }
     bool room = static_cast<int>(typed.size()) < max_length;
     if (character != 0) {
-        if (character == CHAR_ENTER) {
+        if (character == KEY_ENTER_CHAR) {
             bool taken = kind == EntryKind::Number ? entry_value(typed) != 0 : !typed.empty();
             return taken ? EntryEffect::Done : EntryEffect::Beep;
         }
-        if (character == CHAR_ESC) return EntryEffect::Escape;
+        if (character == KEY_ESC_CHAR) return EntryEffect::Escape;
         bool fits = kind == EntryKind::Number ? is_digit(character) : is_letter(character);
         if (!fits || !room) return EntryEffect::Nothing;
         typed += upper(character);
