@@ -109,7 +109,7 @@ std::string pose_counts_text(uint16_t female, uint16_t male) {
 }
 
 std::string totals_text(int female, int male) {
-    char text[40];
+    char text[64];
     std::snprintf(text, sizeof text, "Totals: %03d            %03d", female, male);
     return text;
 }
