@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using SteadyClock = std::chrono::steady_clock;
 using TimePoint = SteadyClock::time_point;
@@ -29,6 +31,20 @@ struct FrameToShow {
     int pointer_x = 0;
     int pointer_y = 0;
 };
+
+// A display of the system, in the order the system numbers them; positions and sizes in the
+// desktop's pixels.
+struct BackendDisplayInfo {
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+std::vector<BackendDisplayInfo> backend_list_displays();
+// Where the next open puts the picture: display_number 1.. counts the displays as listed, 0 is
+// the one that holds the pointer; windowed opens a window instead of covering the display.
+void backend_choose_display(int display_number, bool windowed);
 
 // 0 when the display opened; otherwise one of the graphics result codes of graphics.h.
 int backend_open_display(const uint8_t* framebuffer);

@@ -148,6 +148,7 @@ void platform_reset() {
     display = DisplayState{};
     looks_without_wait = 0;
     set_wake_margin(DEFAULT_WAKE_MARGIN);
+    choose_display(0, false);
 }
 
 bool key_waiting() {
@@ -292,6 +293,14 @@ void speaker_on(int tone_hz) {
 }
 void speaker_off() {
     backend_speaker(0);
+}
+
+std::vector<DisplayInfo> list_displays() {
+    return backend_list_displays();
+}
+
+void choose_display(int display_number, bool windowed) {
+    backend_choose_display(display_number, windowed);
 }
 
 TimePoint present_now() {

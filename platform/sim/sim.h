@@ -39,6 +39,12 @@ struct SimTone {
     int64_t duration_ms;
 };
 
+// A display of the simulated desktop, side by side from the left in the order listed.
+struct SimDisplay {
+    int width = 1024;
+    int height = 768;
+};
+
 struct SimConfig {
     std::vector<SimCommand> script;
     std::string output_dir;
@@ -46,6 +52,8 @@ struct SimConfig {
     bool mouse = true;
     int display_result = 0;        // what opening the display answers (a graphics result code)
     bool short_of_memory = false;  // no memory to spare for saved screen images
+    std::vector<SimDisplay> displays = {SimDisplay{}};
+    int pointer_display = 1;  // the display that holds the pointer at start-up, from 1
 };
 
 // Thrown into the program when the script is done and the program has gone idle; the tool
@@ -67,7 +75,11 @@ int64_t sim_now_ms();
 const std::vector<SimTone>& sim_tones();
 const std::vector<uint8_t>& sim_printer_bytes();
 const std::string& sim_console_text();
-// Writes printer.bin, tones.txt and console.txt to the output folder.
+// The display the picture opened on, from 1, and whether in a window; 0 when it never opened.
+int sim_opened_display();
+bool sim_opened_windowed();
+// Writes printer.bin, tones.txt, console.txt and, once the display opened, display.txt to the
+// output folder.
 bool sim_write_outputs();
 
 // 640 x 480 colour indices as 4-bit palette PNG.
