@@ -55,6 +55,9 @@ TimePoint backend_present(const FrameToShow& frame);
 
 // Never blocks; false when nothing is pending.
 bool backend_poll_event(BackendEvent& event);
+// Sleeps until an event is pending or the deadline comes, whichever is first: the wait of a
+// program that waits for a person, which costs nothing while nobody moves.
+void backend_wait_for_event(TimePoint deadline);
 
 TimePoint backend_now();
 // Called at each read of the time of day; the sim charges a little program time for it, so a loop

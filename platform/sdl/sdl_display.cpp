@@ -12,9 +12,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -457,6 +459,19 @@ bool backend_poll_event(BackendEvent& event) {
     event = display.pending.front();
     display.pending.pop_front();
     return true;
+}
+
+void backend_wait_for_event(TimePoint deadline) {
+    TimePoint now = SteadyClock::now();
+    // Events handed in by a watcher do not wake a wait on the connection.
+    if (!display.window || !display.pending.empty() || sdl_observer.poll_event) {
+        std::this_thread::sleep_until(std::min(deadline, now + std::chrono::milliseconds(1)));
+        return;
+    }
+    if (deadline <= now) return;
+    auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) translate(event);
 }
 
 bool backend_mouse_present() {

@@ -47,6 +47,7 @@ struct World {
     std::string console;
     int opened_display = 0;
     bool opened_windowed = false;
+    int64_t event_polls = 0;
 };
 
 // Set by the program before it opens the display; kept apart from the world, which a fresh
@@ -192,6 +193,10 @@ void sim_configure(const SimConfig& config) {
     world = World{};
 }
 
+int64_t sim_event_polls() {
+    return world.event_polls;
+}
+
 int sim_opened_display() {
     return world.opened_display;
 }
@@ -271,11 +276,27 @@ TimePoint backend_present(const FrameToShow&) {
 }
 
 bool backend_poll_event(BackendEvent& event) {
+    world.event_polls++;
     step_script();
     if (world.events.empty()) return false;
     event = world.events.front();
     world.events.pop_front();
     return true;
+}
+
+// Program time runs on to the deadline, or to the first moment the script gives an event.
+void backend_wait_for_event(TimePoint deadline) {
+    int64_t target_ns =
+        std::chrono::duration_cast<nanoseconds>(deadline.time_since_epoch()).count();
+    while (world.events.empty() && world.now_ns < target_ns) {
+        if (engine.block != Block::None && engine.block_until_ns <= target_ns) {
+            world.now_ns = std::max(world.now_ns, engine.block_until_ns);
+            unblock();
+            step_script();
+        } else {
+            world.now_ns = target_ns;
+        }
+    }
 }
 
 TimePoint backend_now() {

@@ -75,6 +75,8 @@ int64_t sim_now_ms();
 const std::vector<SimTone>& sim_tones();
 const std::vector<uint8_t>& sim_printer_bytes();
 const std::string& sim_console_text();
+// How many times the program asked for an event since the run began.
+int64_t sim_event_polls();
 // The display the picture opened on, from 1, and whether in a window; 0 when it never opened.
 int sim_opened_display();
 bool sim_opened_windowed();
