@@ -11,7 +11,8 @@
 using SteadyClock = std::chrono::steady_clock;
 using TimePoint = SteadyClock::time_point;
 
-enum class BackendEventKind { Key, MouseMove, MouseButtons };
+// Capture: the key that saves the screen to a file, which the program itself never sees.
+enum class BackendEventKind { Key, MouseMove, MouseButtons, Capture };
 
 // Keys arrive already translated to PC keyboard codes (scan code x 256 + character).
 // Mouse positions are in 640 x 480 screen pixels, already clamped to the screen.

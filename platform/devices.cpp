@@ -1,7 +1,9 @@
 #include "platform/devices.h"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/capture.h"
 #include "platform/graphics.h"
 #include "platform/teletype.h"
 
@@ -79,6 +81,15 @@ void apply_buttons(int buttons) {
     mouse.buttons = buttons;
 }
 
+// Straight to standard output: on the graphics screen the line would change the picture.
+void capture_screen() {
+    if (!graphics_open()) return;
+    std::string path = save_screen_capture(framebuffer_pixels(), backend_calendar_seconds());
+    std::string line =
+        path.empty() ? "quorvane: could not save the screen in " + pictures_folder() : path;
+    backend_console_write((line + "\n").c_str());
+}
+
 void pump_events() {
     BackendEvent event;
     while (backend_poll_event(event)) {
@@ -94,6 +105,9 @@ void pump_events() {
                 mouse.x = event.x;
                 mouse.y = event.y;
                 apply_buttons(event.buttons);
+                break;
+            case BackendEventKind::Capture:
+                capture_screen();
                 break;
         }
     }

@@ -43,6 +43,11 @@ a line after " #" (except after type).
                       Enter, Backspace, Delete, Up, Down, Left, Right, Space, Tab, or one
                       character. Each further press comes once the program has read the
                       previous one; separate key lines do not wait, so they type ahead.
+  key PrintScreen     the screen-capture key, which the program never sees: the picture
+                      is saved as the real program saves it, a PNG in the pictures folder
+                      of $HOME ($XDG_PICTURES_DIR of its .config/user-dirs.dirs, else
+                      $HOME/Pictures if there, else $HOME) named by the calendar time;
+                      its path is a line of console.txt
   type TEXT           the characters of the rest of the line, each pressed once the
                       program has read the previous one
   press X Y [left|right|both]   move the pointer there and hold the button(s)

@@ -240,6 +240,14 @@ void on_key_down(const SDL_KeyboardEvent& key) {
         if (!key.repeat) toggle_fullscreen();
         return;
     }
+    if (sym == SDLK_PRINTSCREEN) {
+        if (!key.repeat) {
+            BackendEvent event;
+            event.kind = BackendEventKind::Capture;
+            display.pending.push_back(event);
+        }
+        return;
+    }
     uint16_t code = named_key_code(sym, key.keysym.mod);
     if (code != 0) push_key(code);
 }

@@ -129,6 +129,12 @@ void run_command(const SimCommand& command) {
                                  world.framebuffer);
             }
             break;
+        case SimCommand::Kind::Capture: {
+            BackendEvent event;
+            event.kind = BackendEventKind::Capture;
+            world.events.push_back(event);
+            break;
+        }
         case SimCommand::Kind::Printer:
             world.printer_state = command.name;
             world.printer_bytes_left = command.byte_count;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/png.h"
+
 // One script command, already parsed.
 struct SimCommand {
     enum class Kind {
@@ -21,7 +23,8 @@ struct SimCommand {
         Wait,
         Idle,
         Shot,
-        Printer
+        Printer,
+        Capture
     } kind = Kind::Wait;
     std::vector<uint16_t> key_codes;  // Key: one code repeated; Type: one per character
     int x = 0;
@@ -83,8 +86,3 @@ bool sim_opened_windowed();
 // Writes printer.bin, tones.txt, console.txt and, once the display opened, display.txt to the
 // output folder.
 bool sim_write_outputs();
-
-// 640 x 480 colour indices as 4-bit palette PNG.
-bool write_screen_png(const std::string& path, const uint8_t* pixels);
-// Reads a PNG of any common kind into 0xRRGGBB pixels.
-bool read_png_rgb(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height);
