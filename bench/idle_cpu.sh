@@ -1,13 +1,16 @@
 #!/bin/bash
-# CPU the real program uses while it waits for input, as a percentage of one core: on the first
-# screen (the title banner scrolls there), after a key in the contents menu, and at the
+# CPU the real program uses while it waits for a person, as a percentage of one core, at each
+# kind of wait: the title screen (its banner moves), the CONTENTS menu, an instruction page,
+# the escape dialog, a BSRI item waiting for a rating, the sex question, the subject's results
+# with the subject menu, the class table, the dialog before results are dropped, and the
 # Estimation experiment's first prompt (its bubbles rise there, a row every 10 ms).
-# Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]   (default: build, 10)
-# Runs the program in a private X server (tools/with-xvfb) at full screen.
+# Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]   (default: build, 5)
+# Runs the program in a private X server (tools/with-xvfb) at full screen, driving it with
+# xdotool along the way the keys of each step take it.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd) || exit 1
-seconds=${2:-10}
+seconds=${2:-5}
 
 if [ "${QUORVANE_IDLE_INSIDE:-}" != 1 ]; then
     QUORVANE_IDLE_INSIDE=1 exec "$root/tools/with-xvfb" "$0" "$build" "$seconds"
@@ -28,11 +31,17 @@ cpu_ticks() {
 
 measure() {
     local label=$1 before after
+    sleep 1
     before=$(cpu_ticks "$pid") || { echo "$label: the program has ended"; return 1; }
     sleep "$seconds"
     after=$(cpu_ticks "$pid") || { echo "$label: the program has ended"; return 1; }
     awk -v d=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" -v l="$label" \
-        'BEGIN { printf "%-28s %5.1f %% of one core over %d s\n", l, 100 * d / (hz * s), s }'
+        'BEGIN { printf "%-36s %5.2f %% of one core over %d s\n", l, 100 * d / (hz * s), s }'
+}
+
+key() {
+    xdotool key "$1"
+    sleep "${2:-1}"
 }
 
 workdir=$(mktemp -d)
@@ -44,20 +53,33 @@ for _ in $(seq 1 200); do
     xdotool search --name '^Quorvane$' >/dev/null 2>&1 && break
     sleep 0.1
 done
-sleep 1
-
-measure "first screen" || true
-xdotool key space
 sleep 2
-measure "after a key (menu)" || true
 
-xdotool key F7
-sleep 2
+measure "title screen (the banner moves)" || true
+key Return
+measure "CONTENTS menu" || true
+key F1 2
+measure "instruction page (Muller-Lyer)" || true
+key Escape
+measure "escape dialog" || true
+key F3
+key F5
+measure "BSRI item waiting for a rating" || true
+for _ in $(seq 1 60); do key F4 0.3; done
+measure "sex question" || true
+key F1
+measure "subject's results and menu" || true
+key F2
+measure "class table" || true
+key Return
+key F4
+measure "results-will-be-lost dialog" || true
+key F1
+
+key F7 2
 measure "Estimation prompt (bubbles)" || true
-xdotool key Escape
-sleep 0.5
-xdotool key F3
-sleep 1
+key Escape 0.5
+key F3
 
 xdotool key F9
 for _ in $(seq 1 50); do

@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using SteadyClock = std::chrono::steady_clock;
 using TimePoint = SteadyClock::time_point;
 
-enum class BackendEventKind { Key, MouseMove, MouseButtons };
+// Capture: the key that saves the screen to a file, which the program itself never sees.
+enum class BackendEventKind { Key, MouseMove, MouseButtons, Capture };
 
 // Keys arrive already translated to PC keyboard codes (scan code x 256 + character).
 // Mouse positions are in 640 x 480 screen pixels, already clamped to the screen.
@@ -30,6 +33,20 @@ struct FrameToShow {
     int pointer_y = 0;
 };
 
+// A display of the system, in the order the system numbers them; positions and sizes in the
+// desktop's pixels.
+struct BackendDisplayInfo {
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+std::vector<BackendDisplayInfo> backend_list_displays();
+// Where the next open puts the picture: display_number 1.. counts the displays as listed, 0 is
+// the one that holds the pointer; windowed opens a window instead of covering the display.
+void backend_choose_display(int display_number, bool windowed);
+
 // 0 when the display opened; otherwise one of the graphics result codes of graphics.h.
 int backend_open_display(const uint8_t* framebuffer);
 void backend_close_display();
@@ -39,6 +56,9 @@ TimePoint backend_present(const FrameToShow& frame);
 
 // Never blocks; false when nothing is pending.
 bool backend_poll_event(BackendEvent& event);
+// Sleeps until an event is pending or the deadline comes, whichever is first: the wait of a
+// program that waits for a person, which costs nothing while nobody moves.
+void backend_wait_for_event(TimePoint deadline);
 
 TimePoint backend_now();
 // Called at each read of the time of day; the sim charges a little program time for it, so a loop

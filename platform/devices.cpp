@@ -1,13 +1,21 @@
 #include "platform/devices.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/capture.h"
 #include "platform/graphics.h"
 #include "platform/teletype.h"
 
 namespace {
 
 constexpr auto REFRESH_INTERVAL = std::chrono::microseconds(16667);
+// A look made in passing that finds nothing sleeps this long: the program goes on soon.
 constexpr auto IDLE_SLEEP = std::chrono::milliseconds(1);
-// A loop that looks this many times in a row without waiting is spinning.
+// A look that waits for a person sleeps on the input itself, but wakes at least this often, in
+// case the loop also watches something else.
+constexpr auto LONGEST_INPUT_WAIT = std::chrono::milliseconds(100);
+// A loop that looks this many times in a row without waiting and finds nothing is spinning.
 constexpr int LOOKS_BEFORE_IDLE_SLEEP = 5;
 
 struct KeyboardState {
@@ -45,6 +53,13 @@ MouseState mouse;
 ClockBase clock_base;
 DisplayState display;
 int looks_without_wait = 0;
+int idle_looks = 0;  // of the looks without a wait, how many in a row waited and found nothing
+// Rounds of such looks one after the other, each ended by a sleep of the look's own, with no
+// wait of the program between them.
+int idle_rounds = 0;
+// Set by each read of a clock: a loop that looks and watches a clock keeps to short sleeps, so
+// that it does not oversleep its own deadline.
+bool clock_read_since_look = false;
 std::chrono::microseconds current_wake_margin = DEFAULT_WAKE_MARGIN;
 
 void push_key(uint16_t code) {
@@ -66,6 +81,15 @@ void apply_buttons(int buttons) {
     mouse.buttons = buttons;
 }
 
+// Straight to standard output: on the graphics screen the line would change the picture.
+void capture_screen() {
+    if (!graphics_open()) return;
+    std::string path = save_screen_capture(framebuffer_pixels(), backend_calendar_seconds());
+    std::string line =
+        path.empty() ? "quorvane: could not save the screen in " + pictures_folder() : path;
+    backend_console_write((line + "\n").c_str());
+}
+
 void pump_events() {
     BackendEvent event;
     while (backend_poll_event(event)) {
@@ -81,6 +105,9 @@ void pump_events() {
                 mouse.x = event.x;
                 mouse.y = event.y;
                 apply_buttons(event.buttons);
+                break;
+            case BackendEventKind::Capture:
+                capture_screen();
                 break;
         }
     }
@@ -121,6 +148,8 @@ void present_if_due() {
 
 void note_wait() {
     looks_without_wait = 0;
+    idle_looks = 0;
+    idle_rounds = 0;
 }
 
 // Every look goes through here: events in, picture out, and a short sleep when spinning.
@@ -129,14 +158,42 @@ void begin_look() {
     present_if_due();
 }
 
+// Until the next present that is due, or a while when none is.
+TimePoint input_wait_deadline() {
+    TimePoint now = backend_now();
+    TimePoint deadline = now + LONGEST_INPUT_WAIT;
+    if (graphics_open() && frame_changed()) {
+        deadline = std::min(deadline, std::max(now, display.last_present + REFRESH_INTERVAL));
+    }
+    return deadline;
+}
+
 // A look finds nothing only when no key is waiting and no button is held, whichever device it
 // asked: a key that arrives during a look at the mouse is not yet read.
 void end_look(bool found, bool waiting_for_user = true) {
-    if (waiting_for_user) backend_note_look(found || keyboard.count > 0 || mouse.buttons != 0);
-    if (++looks_without_wait >= LOOKS_BEFORE_IDLE_SLEEP) {
-        backend_sleep_until(backend_now() + IDLE_SLEEP);
-        note_wait();
+    bool nothing = !(found || keyboard.count > 0 || mouse.buttons != 0);
+    if (waiting_for_user) backend_note_look(!nothing);
+    bool watching_clock = clock_read_since_look;
+    clock_read_since_look = false;
+    // Only a run of looks that all found nothing is a wait for a person; one that found something
+    // is busy until then.
+    if (waiting_for_user && nothing) {
+        idle_looks++;
+    } else {
+        idle_looks = 0;
     }
+    if (++looks_without_wait < LOOKS_BEFORE_IDLE_SLEEP) return;
+    bool idle_round = idle_looks >= LOOKS_BEFORE_IDLE_SLEEP && !watching_clock;
+    // The first idle round sleeps briefly: a loop that steps on its own timing (the banner,
+    // looking a few times more at the end of each turn) must not stall on it.
+    if (idle_round && idle_rounds > 0) {
+        backend_wait_for_event(input_wait_deadline());
+    } else {
+        backend_sleep_until(backend_now() + IDLE_SLEEP);
+    }
+    looks_without_wait = 0;
+    idle_looks = 0;
+    idle_rounds = idle_round ? idle_rounds + 1 : 0;
 }
 
 }  // namespace
@@ -147,7 +204,11 @@ void platform_reset() {
     mouse = MouseState{};
     display = DisplayState{};
     looks_without_wait = 0;
+    idle_looks = 0;
+    idle_rounds = 0;
+    clock_read_since_look = false;
     set_wake_margin(DEFAULT_WAKE_MARGIN);
+    choose_display(0, false);
 }
 
 bool key_waiting() {
@@ -225,6 +286,7 @@ int mouse_driver_press_count(int button) {
 }
 
 TimeOfDay time_of_day() {
+    clock_read_since_look = true;
     backend_note_clock_read();
     // Carried on by the steady clock, the hundredths advance smoothly.
     if (!clock_base.set) {
@@ -247,6 +309,7 @@ TimeOfDay time_of_day() {
 }
 
 TimePoint steady_now() {
+    clock_read_since_look = true;
     return backend_now();
 }
 
@@ -297,6 +360,14 @@ void speaker_on(int tone_hz) {
 }
 void speaker_off() {
     backend_speaker(0);
+}
+
+std::vector<DisplayInfo> list_displays() {
+    return backend_list_displays();
+}
+
+void choose_display(int display_number, bool windowed) {
+    backend_choose_display(display_number, windowed);
 }
 
 TimePoint present_now() {

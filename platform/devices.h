@@ -62,6 +62,12 @@ void speaker_on(int tone_hz);
 void speaker_off();
 
 // --- display ---
+using DisplayInfo = BackendDisplayInfo;
+// The system's displays, numbered from 1 in this order; empty when none can be reached.
+std::vector<DisplayInfo> list_displays();
+// Where the graphics screen opens: display_number 0 is the display that holds the pointer, else
+// the display of that number; windowed opens a window instead of the full screen.
+void choose_display(int display_number, bool windowed);
 // Presents the framebuffer now and returns when it was on the screen.
 TimePoint present_now();
 

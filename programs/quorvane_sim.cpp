@@ -16,7 +16,8 @@
 namespace {
 
 const char* const HELP =
-    R"(usage: quorvane-sim [--time SECONDS] [--no-mouse] SCRIPT OUTDIR [-- PROGRAM-ARGS...]
+    R"(usage: quorvane-sim [--time SECONDS] [--no-mouse] [--displays WxH[,WxH...]]
+                    [--pointer-display N] SCRIPT OUTDIR [-- PROGRAM-ARGS...]
        quorvane-sim --locate FILE
 
 Runs the whole program, from start-up, on the headless backend with a virtual clock,
@@ -26,6 +27,9 @@ Options:
   --time SECONDS  the calendar time the program sees at start (seeds its random
                   generator); default 0
   --no-mouse      run as on a machine without a mouse
+  --displays WxH[,WxH...]  the desktop's displays, numbered from 1 in this order and
+                  side by side from the left; default one of 1024x768
+  --pointer-display N  the display that holds the mouse pointer at start-up; default 1
   --locate FILE   print where the program finds the data file FILE (a picture) and
                   exit: 0 when found, 1 when not. It looks in the working directory,
                   then in $QUORVANE_DATA_DIR if set, otherwise in the program's data
@@ -39,6 +43,11 @@ a line after " #" (except after type).
                       Enter, Backspace, Delete, Up, Down, Left, Right, Space, Tab, or one
                       character. Each further press comes once the program has read the
                       previous one; separate key lines do not wait, so they type ahead.
+  key PrintScreen     the screen-capture key, which the program never sees: the picture
+                      is saved as the real program saves it, a PNG in the pictures folder
+                      of $HOME ($XDG_PICTURES_DIR of its .config/user-dirs.dirs, else
+                      $HOME/Pictures if there, else $HOME) named by the calendar time;
+                      its path is a line of console.txt
   type TEXT           the characters of the rest of the line, each pressed once the
                       program has read the previous one
   press X Y [left|right|both]   move the pointer there and hold the button(s)
@@ -61,6 +70,8 @@ OUTDIR receives:
   tones.txt     a line per tone: start ms, Hz, duration ms
   console.txt   what the program wrote to the console
   status.txt    the exit status, or "running" when the script ended first
+  display.txt   once the screen opened: the number of the display it opened on and
+                "fullscreen" or "window"
 
 Exit status: 0 when the run was made, 2 for a bad command line or script.
 )";
@@ -68,6 +79,28 @@ Exit status: 0 when the run was made, 2 for a bad command line or script.
 int usage_error(const char* why) {
     std::fprintf(stderr, "quorvane-sim: %s\n(see quorvane-sim --help)\n", why);
     return 2;
+}
+
+// "1024x768,800x600" into displays; false when any part is not WIDTHxHEIGHT.
+bool parse_displays(const std::string& text, std::vector<SimDisplay>& displays) {
+    displays.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int width = 0;
+        int height = 0;
+        char extra = 0;
+        if (std::sscanf(part.c_str(), "%dx%d%c", &width, &height, &extra) != 2 || width < 1 ||
+            height < 1) {
+            return false;
+        }
+        displays.push_back({width, height});
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return !displays.empty();
 }
 
 int locate(const char* name) {
@@ -111,6 +144,17 @@ int main(int argc, char** argv) {
             if (*end != '\0' || config.calendar_seconds < 0) {
                 return usage_error("--time needs whole seconds");
             }
+        } else if (arg == "--displays") {
+            if (i + 1 >= argc || !parse_displays(argv[++i], config.displays)) {
+                return usage_error("--displays needs WxH[,WxH...]");
+            }
+        } else if (arg == "--pointer-display") {
+            char* end = nullptr;
+            long number = i + 1 < argc ? std::strtol(argv[++i], &end, 10) : 0;
+            if (end == nullptr || *end != '\0' || number < 1) {
+                return usage_error("--pointer-display needs a display number from 1");
+            }
+            config.pointer_display = static_cast<int>(number);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage_error(("unknown option " + arg).c_str());
         } else {
@@ -118,6 +162,9 @@ int main(int argc, char** argv) {
         }
     }
     if (positional.size() != 2) return usage_error("needs SCRIPT and OUTDIR");
+    if (config.pointer_display > static_cast<int>(config.displays.size())) {
+        return usage_error("--pointer-display names a display that is not there");
+    }
 
     std::ifstream script_file(positional[0], std::ios::binary);
     if (!script_file) return usage_error(("cannot read " + positional[0]).c_str());

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "experiments/estimation/estimation.h"
 #include "experiments/popout/popout.h"
@@ -10,6 +11,7 @@
 #include "platform/random.h"
 #include "printer/printer.h"
 #include "shell/contents.h"
+#include "shell/options.h"
 #include "shell/title.h"
 #include "ui/book.h"
 #include "ui/input.h"
@@ -58,14 +60,42 @@ void program_reset() {
 }
 
 int quorvane_main(int argc, char** argv) {
+    // Options that only print something answer at once, without the calibration's two seconds.
+    ProgramOptions options;
+    std::string option_error;
+    if (!parse_options(argc, argv, options, option_error)) {
+        console_write(option_error.c_str());
+        return 1;
+    }
+    if (options.help || options.version || options.list_displays) {
+        std::string text = options.help      ? help_text()
+                           : options.version ? version_text()
+                                             : displays_text();
+        console_write(text.c_str());
+        return 0;
+    }
+
     calibrate_timing();
 
     const char* error = nullptr;
-    int port = parse_printer_port(argc, argv, &error);
+    int port = parse_printer_port(static_cast<int>(options.remaining.size()),
+                                  options.remaining.data(), &error);
     if (error) {
         console_write(error);
         return 1;
     }
+    if (options.display_number > 0) {
+        // With no display reachable at all, opening the screen says so in its own words.
+        size_t count = list_displays().size();
+        if (count > 0 && static_cast<size_t>(options.display_number) > count) {
+            std::string message = "quorvane: there is no display " +
+                                  std::to_string(options.display_number) + " (" +
+                                  std::to_string(count) + " found; see quorvane --list-displays)\n";
+            console_write(message.c_str());
+            return 1;
+        }
+    }
+    choose_display(options.display_number, options.windowed);
 
     int result = initgraph();
     if (result != GR_OK) {

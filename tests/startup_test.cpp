@@ -113,9 +113,13 @@ TEST(Startup, PortArgumentChoosesDeviceOrPrintService) {
     struct Case {
         std::vector<std::string> args;
         bool refused_at_once;
-    } cases[] = {{{}, false}, {{"3"}, false}, {{"4"}, true}};
+    } cases[] = {{{}, false},
+                 {{"3"}, false},
+                 {{"4"}, true},
+                 {{"--window", "4"}, true},
+                 {{"3", "--display", "1"}, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.empty() ? "no argument" : c.args[0]);
+        SCOPED_TRACE(c.args.empty() ? "no argument" : c.args[0] + " " + c.args.back());
         SimToolResult run = run_sim_tool("port_choice", script, c.args);
         ASSERT_EQ(run.exit_code, 0);
         EXPECT_EQ(box_shown(load_shot(run.dir, "soon")), c.refused_at_once);

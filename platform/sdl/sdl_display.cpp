@@ -12,9 +12,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -56,6 +58,12 @@ struct Display {
 };
 
 Display display;
+
+struct DisplayChoice {
+    int number = 0;  // from 1; 0 the display that holds the pointer
+    bool windowed = false;
+};
+DisplayChoice display_choice;
 
 void draw_pointer(int px, int py) {
     int rows = static_cast<int>(std::size(POINTER_SHAPE));
@@ -114,10 +122,13 @@ void enter_fullscreen() {
     display.fullscreen = true;
 }
 
+// The window centred on the display it is on, not sent back to the first one.
 void leave_fullscreen() {
+    int index = std::max(0, SDL_GetWindowDisplayIndex(display.window));
     SDL_SetWindowFullscreen(display.window, 0);
     SDL_SetWindowSize(display.window, WIDTH, HEIGHT);
-    SDL_SetWindowPosition(display.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowPosition(display.window, SDL_WINDOWPOS_CENTERED_DISPLAY(index),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(index));
     display.fullscreen = false;
 }
 
@@ -229,6 +240,14 @@ void on_key_down(const SDL_KeyboardEvent& key) {
         if (!key.repeat) toggle_fullscreen();
         return;
     }
+    if (sym == SDLK_PRINTSCREEN) {
+        if (!key.repeat) {
+            BackendEvent event;
+            event.kind = BackendEventKind::Capture;
+            display.pending.push_back(event);
+        }
+        return;
+    }
     uint16_t code = named_key_code(sym, key.keysym.mod);
     if (code != 0) push_key(code);
 }
@@ -327,6 +346,23 @@ bool invisible_driver() {
     return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+// The display asked for, else the one under the pointer, else the first.
+int chosen_display_index() {
+    int count = SDL_GetNumVideoDisplays();
+    if (display_choice.number >= 1 && display_choice.number <= count) {
+        return display_choice.number - 1;
+    }
+    SDL_Point pointer;
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    for (int index = 0; index < count; ++index) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(index, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) {
+            return index;
+        }
+    }
+    return 0;
+}
+
 int fail_open(int result) {
     backend_close_display();
     return result;
@@ -351,8 +387,13 @@ int backend_open_display(const uint8_t* framebuffer) {
     display.upload.assign(static_cast<size_t>(WIDTH) * HEIGHT, argb(BLACK));
     if (SDL_GetNumVideoDisplays() < 1 || invisible_driver()) return fail_open(GR_NOT_DETECTED);
     if (SDL_GetNumRenderDrivers() < 1) return fail_open(GR_FILE_NOT_FOUND);
+    int index = chosen_display_index();
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(0, &bounds) != 0) return fail_open(GR_NOT_DETECTED);
+    if (SDL_GetDisplayBounds(index, &bounds) != 0) return fail_open(GR_NOT_DETECTED);
+    if (display_choice.windowed) {
+        bounds = {static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(index)),
+                  static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(index)), WIDTH, HEIGHT};
+    }
     display.window = SDL_CreateWindow("Quorvane", bounds.x, bounds.y, bounds.w, bounds.h,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!display.window) return fail_open(GR_ERROR);
@@ -362,13 +403,33 @@ int backend_open_display(const uint8_t* framebuffer) {
     if (!display.renderer) return fail_open(GR_INVALID_DRIVER);
     if (SDL_RenderSetLogicalSize(display.renderer, WIDTH, HEIGHT) != 0) return fail_open(GR_ERROR);
     if (!make_texture()) return fail_open(GR_NO_LOAD_MEM);
-    enter_fullscreen();
+    if (!display_choice.windowed) enter_fullscreen();
     SDL_ShowWindow(display.window);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     sdl_audio_open();
     upload_and_show();
     return GR_OK;
+}
+
+std::vector<BackendDisplayInfo> backend_list_displays() {
+    std::vector<BackendDisplayInfo> list;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_quit_at_exit();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return list;
+    int count = invisible_driver() ? 0 : SDL_GetNumVideoDisplays();
+    for (int index = 0; index < count; ++index) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(index, &bounds) != 0) continue;
+        const char* name = SDL_GetDisplayName(index);
+        list.push_back({name ? name : "", bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return list;
+}
+
+void backend_choose_display(int display_number, bool windowed) {
+    display_choice = {display_number, windowed};
 }
 
 void backend_close_display() {
@@ -406,6 +467,19 @@ bool backend_poll_event(BackendEvent& event) {
     event = display.pending.front();
     display.pending.pop_front();
     return true;
+}
+
+void backend_wait_for_event(TimePoint deadline) {
+    TimePoint now = SteadyClock::now();
+    // Events handed in by a watcher do not wake a wait on the connection.
+    if (!display.window || !display.pending.empty() || sdl_observer.poll_event) {
+        std::this_thread::sleep_until(std::min(deadline, now + std::chrono::milliseconds(1)));
+        return;
+    }
+    if (deadline <= now) return;
+    auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) translate(event);
 }
 
 bool backend_mouse_present() {

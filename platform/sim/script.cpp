@@ -92,6 +92,12 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
         int64_t value = 0;
         if (verb == "key") {
             if (args.empty() || args.size() > 2) return fail("usage: key NAME [N]");
+            if (args[0] == "PrintScreen") {
+                if (args.size() != 1) return fail("key PrintScreen takes no count");
+                command.kind = SimCommand::Kind::Capture;
+                commands.push_back(command);
+                continue;
+            }
             uint16_t code = sim_key_code(args[0]);
             if (code == 0) return fail("unknown key '" + args[0] + "'");
             int64_t count = 1;

@@ -45,10 +45,21 @@ struct World {
     int64_t printer_bytes_left = 0;  // before it goes off line by itself; 0 no limit
     int printer_index = 0;
     std::string console;
+    int opened_display = 0;
+    bool opened_windowed = false;
+    int64_t event_polls = 0;
+};
+
+// Set by the program before it opens the display; kept apart from the world, which a fresh
+// configuration clears.
+struct DisplayChoice {
+    int number = 0;
+    bool windowed = false;
 };
 
 Engine engine;
 World world;
+DisplayChoice display_choice;
 bool stepping = false;
 
 TimePoint time_at(int64_t ns) {
@@ -118,6 +129,12 @@ void run_command(const SimCommand& command) {
                                  world.framebuffer);
             }
             break;
+        case SimCommand::Kind::Capture: {
+            BackendEvent event;
+            event.kind = BackendEventKind::Capture;
+            world.events.push_back(event);
+            break;
+        }
         case SimCommand::Kind::Printer:
             world.printer_state = command.name;
             world.printer_bytes_left = command.byte_count;
@@ -182,6 +199,17 @@ void sim_configure(const SimConfig& config) {
     world = World{};
 }
 
+int64_t sim_event_polls() {
+    return world.event_polls;
+}
+
+int sim_opened_display() {
+    return world.opened_display;
+}
+bool sim_opened_windowed() {
+    return world.opened_windowed;
+}
+
 int64_t sim_now_ms() {
     return world.now_ns / NS_PER_MS;
 }
@@ -207,13 +235,39 @@ bool sim_write_outputs() {
     }
     std::ofstream console(dir + "/console.txt", std::ios::binary);
     console << world.console;
-    return printer.good() && tones.good() && console.good();
+    bool written = printer.good() && tones.good() && console.good();
+    if (world.opened_display > 0) {
+        std::ofstream display(dir + "/display.txt");
+        display << world.opened_display << ' ' << (world.opened_windowed ? "window" : "fullscreen")
+                << '\n';
+        written = written && display.good();
+    }
+    return written;
 }
 
 // --- the backend ---
 
+std::vector<BackendDisplayInfo> backend_list_displays() {
+    std::vector<BackendDisplayInfo> list;
+    int x = 0;
+    for (size_t i = 0; i < engine.config.displays.size(); ++i) {
+        const SimDisplay& display = engine.config.displays[i];
+        list.push_back({"sim-" + std::to_string(i + 1), x, 0, display.width, display.height});
+        x += display.width;
+    }
+    return list;
+}
+
+void backend_choose_display(int display_number, bool windowed) {
+    display_choice = {display_number, windowed};
+}
+
 int backend_open_display(const uint8_t* framebuffer) {
     if (engine.config.display_result != 0) return engine.config.display_result;
+    int count = static_cast<int>(engine.config.displays.size());
+    bool listed = display_choice.number >= 1 && display_choice.number <= count;
+    world.opened_display = listed ? display_choice.number : engine.config.pointer_display;
+    world.opened_windowed = display_choice.windowed;
     world.framebuffer = framebuffer;
     world.display_open = true;
     return 0;
@@ -228,11 +282,27 @@ TimePoint backend_present(const FrameToShow&) {
 }
 
 bool backend_poll_event(BackendEvent& event) {
+    world.event_polls++;
     step_script();
     if (world.events.empty()) return false;
     event = world.events.front();
     world.events.pop_front();
     return true;
+}
+
+// Program time runs on to the deadline, or to the first moment the script gives an event.
+void backend_wait_for_event(TimePoint deadline) {
+    int64_t target_ns =
+        std::chrono::duration_cast<nanoseconds>(deadline.time_since_epoch()).count();
+    while (world.events.empty() && world.now_ns < target_ns) {
+        if (engine.block != Block::None && engine.block_until_ns <= target_ns) {
+            world.now_ns = std::max(world.now_ns, engine.block_until_ns);
+            unblock();
+            step_script();
+        } else {
+            world.now_ns = target_ns;
+        }
+    }
 }
 
 TimePoint backend_now() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/png.h"
+
 // One script command, already parsed.
 struct SimCommand {
     enum class Kind {
@@ -21,7 +23,8 @@ struct SimCommand {
         Wait,
         Idle,
         Shot,
-        Printer
+        Printer,
+        Capture
     } kind = Kind::Wait;
     std::vector<uint16_t> key_codes;  // Key: one code repeated; Type: one per character
     int x = 0;
@@ -39,6 +42,12 @@ struct SimTone {
     int64_t duration_ms;
 };
 
+// A display of the simulated desktop, side by side from the left in the order listed.
+struct SimDisplay {
+    int width = 1024;
+    int height = 768;
+};
+
 struct SimConfig {
     std::vector<SimCommand> script;
     std::string output_dir;
@@ -46,6 +55,8 @@ struct SimConfig {
     bool mouse = true;
     int display_result = 0;        // what opening the display answers (a graphics result code)
     bool short_of_memory = false;  // no memory to spare for saved screen images
+    std::vector<SimDisplay> displays = {SimDisplay{}};
+    int pointer_display = 1;  // the display that holds the pointer at start-up, from 1
 };
 
 // Thrown into the program when the script is done and the program has gone idle; the tool
@@ -67,10 +78,11 @@ int64_t sim_now_ms();
 const std::vector<SimTone>& sim_tones();
 const std::vector<uint8_t>& sim_printer_bytes();
 const std::string& sim_console_text();
-// Writes printer.bin, tones.txt and console.txt to the output folder.
+// How many times the program asked for an event since the run began.
+int64_t sim_event_polls();
+// The display the picture opened on, from 1, and whether in a window; 0 when it never opened.
+int sim_opened_display();
+bool sim_opened_windowed();
+// Writes printer.bin, tones.txt, console.txt and, once the display opened, display.txt to the
+// output folder.
 bool sim_write_outputs();
-
-// 640 x 480 colour indices as 4-bit palette PNG.
-bool write_screen_png(const std::string& path, const uint8_t* pixels);
-// Reads a PNG of any common kind into 0xRRGGBB pixels.
-bool read_png_rgb(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height);

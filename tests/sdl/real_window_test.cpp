@@ -57,7 +57,12 @@ struct Program {
     std::string dir;
     int exit_status = -1;
 
-    void start(const std::string& name, bool with_display = true) {
+    void start(const std::string& name, bool with_display = true,
+               std::vector<std::string> args = {}) {
+        args.insert(args.begin(), QUORVANE_PROGRAM_PATH);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
         dir = make_dir("program-" + name);
         pid = fork();
         if (pid == 0) {
@@ -71,7 +76,7 @@ struct Program {
                 unsetenv("WAYLAND_DISPLAY");
                 unsetenv("SDL_VIDEODRIVER");
             }
-            execl(QUORVANE_PROGRAM_PATH, QUORVANE_PROGRAM_PATH, static_cast<char*>(nullptr));
+            execv(QUORVANE_PROGRAM_PATH, argv.data());
             _exit(127);
         }
     }
@@ -278,6 +283,20 @@ TEST_F(RealWindow, AltEnterSwitchesBetweenFullScreenAndAWindow) {
     // Alt+Enter reached the program as no key: the first screen is still there.
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(count_mismatches(capture_screen(), FULL_SCREEN, first, CENTRE), 0);
+    EXPECT_EQ(program.wait_exit(0ms), -1) << "the program ended on Alt+Enter";
+}
+
+TEST_F(RealWindow, WindowOptionStartsInAWindowThatAltEnterMakesFullScreen) {
+    SimRun sim = run_sim("window-option", FIRST_SCREEN);
+    RgbImage first = sim.shot("first");
+    ASSERT_EQ(first.width, W);
+
+    Program program;
+    program.start("window-option", true, {"--window", "4"});
+    ASSERT_TRUE(wait_for_window());
+    ASSERT_EQ(wait_for_screen(first, WINDOWED, CENTRE, program.dir + "/windowed.png"), 0);
+    ASSERT_TRUE(xdotool("key alt+Return"));
+    EXPECT_EQ(wait_for_screen(first, FULL_SCREEN, CENTRE, program.dir + "/full.png"), 0);
     EXPECT_EQ(program.wait_exit(0ms), -1) << "the program ended on Alt+Enter";
 }
 

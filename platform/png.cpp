@@ -1,10 +1,11 @@
+#include "platform/png.h"
+
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
 
 #include "platform/graphics.h"
-#include "platform/sim/sim.h"
 
 namespace {
 struct FileCloser {

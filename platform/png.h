@@ -1,0 +1,11 @@
+// The screen as a PNG file, and PNG files read back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// 640 x 480 colour indices as 4-bit palette PNG.
+bool write_screen_png(const std::string& path, const uint8_t* pixels);
+// Reads a PNG of any common kind into 0xRRGGBB pixels.
+bool read_png_rgb(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height);

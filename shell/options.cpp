@@ -1,0 +1,128 @@
+#include "shell/options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/devices.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* PROGRAM = "quorvane";
+
+std::string unusable(const std::string& what) {
+    return std::string(PROGRAM) + ": " + what + " (see " + PROGRAM + " --help)\n";
+}
+
+// A display number: whole, from 1, nothing after it.
+bool parse_display_number(const char* text, int& number) {
+    if (text == nullptr || *text < '1' || *text > '9') return false;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 1 || value > 999) return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, ProgramOptions& options, std::string& error) {
+    options = ProgramOptions{};
+    error.clear();
+    if (argc > 0) options.remaining.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strncmp(argument, "--", 2) != 0) {
+            options.remaining.push_back(argv[i]);
+            continue;
+        }
+        std::string name = argument;
+        std::string value;
+        bool has_value = false;
+        size_t equals = name.find('=');
+        if (equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            has_value = true;
+        }
+        bool known = name == "--help" || name == "--version" || name == "--list-displays" ||
+                     name == "--window" || name == "--display";
+        if (has_value && known && name != "--display") {
+            error = unusable("the option " + name + " takes no value");
+            return false;
+        }
+        if (name == "--help") {
+            options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
+        } else if (name == "--list-displays") {
+            options.list_displays = true;
+        } else if (name == "--window") {
+            options.windowed = true;
+        } else if (name == "--display") {
+            if (!has_value) {
+                if (i + 1 >= argc) {
+                    error = unusable("--display needs a display number");
+                    return false;
+                }
+                value = argv[++i];
+            }
+            if (!parse_display_number(value.c_str(), options.display_number)) {
+                error = unusable("--display needs a display number from 1, not '" + value + "'");
+                return false;
+            }
+        } else {
+            // Options still to come (--results DIR) are added above this line.
+            error = unusable("unknown option " + name);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string help_text() {
+    std::string text =
+        "usage: quorvane [OPTION...] [PRINTER-PORT]\n"
+        "\n"
+        "An interactive book of classic psychology experiments for teaching, shown full\n"
+        "screen.\n"
+        "\n"
+        "Options:\n"
+        "  --help           print this text and exit\n"
+        "  --version        print the program's version and exit\n"
+        "  --window         start in a window instead of full screen (Alt+Enter switches)\n"
+        "  --display N      open on display N, counted from 1 as --list-displays numbers\n"
+        "                   them; without it the program opens on the display that holds\n"
+        "                   the mouse pointer\n"
+        "  --list-displays  print the displays with their sizes and exit\n"
+        "\n"
+        "PRINTER-PORT chooses where Print Results goes:\n"
+        "  none or 1  the first printer device (/dev/lp0, else /dev/usb/lp0)\n"
+        "  2, 3       the second or third printer device\n"
+        "  4          the system's default print queue (CUPS), one plain-text job a report\n"
+        "\n"
+        "Pictures (lang_sm.bmp, elixir.bmp) are looked for in the folder the program was\n"
+        "started in, then in $QUORVANE_DATA_DIR when it is set, otherwise in the program's\n"
+        "data folder; here they are looked for in:\n  ";
+    text += data_folders_description();
+    text += "\n";
+    return text;
+}
+
+std::string version_text() {
+    return std::string(PROGRAM) + " " + QUORVANE_VERSION + "\n";
+}
+
+std::string displays_text() {
+    std::vector<DisplayInfo> displays = list_displays();
+    if (displays.empty()) return "no display can be reached\n";
+    std::string text;
+    for (size_t i = 0; i < displays.size(); ++i) {
+        const DisplayInfo& d = displays[i];
+        text += std::to_string(i + 1) + ": " + std::to_string(d.width) + " x " +
+                std::to_string(d.height) + " at " + std::to_string(d.x) + "," + std::to_string(d.y);
+        if (!d.name.empty()) text += "  " + d.name;
+        text += "\n";
+    }
+    return text;
+}

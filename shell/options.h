@@ -1,0 +1,27 @@
+// The command line's options: the arguments that begin with "--". What is left once they are
+// taken out is the printer port argument, judged as it always was.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramOptions {
+    bool help = false;
+    bool version = false;
+    bool list_displays = false;
+    bool windowed = false;
+    int display_number = 0;  // from 1; 0 the display that holds the pointer
+    // The program name and the arguments that are not options, in their order.
+    std::vector<char*> remaining;
+};
+
+// False with error set to a one-line message (line end included) for an unknown option or an
+// option's missing or bad value.
+bool parse_options(int argc, char** argv, ProgramOptions& options, std::string& error);
+
+// What --help prints: usage, every option, the printer ports, where the pictures are looked for.
+std::string help_text();
+// What --version prints.
+std::string version_text();
+// What --list-displays prints: a line per display, numbered as --display takes them.
+std::string displays_text();
