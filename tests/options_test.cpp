@@ -15,30 +15,6 @@
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    int64_t ended_ms = 0;
-    std::string console;
-    int opened_display = 0;
-};
-
-RunResult run_program(std::vector<std::string> args, const std::string& script = "") {
-    RunResult result;
-    args.insert(args.begin(), "quorvane");
-    SimOptions options;
-    options.open_graphics = false;
-    run_in_sim_with(script, options, [&] {
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        result.status = quorvane_main(static_cast<int>(args.size()), argv.data());
-    });
-    result.ended_ms = sim_now_ms();
-    result.console = sim_console_text();
-    result.opened_display = sim_opened_display();
-    return result;
-}
-
 std::string joined(const std::vector<std::string>& args) {
     std::string text;
     for (const std::string& arg : args) text += "[" + arg + "]";
@@ -46,7 +22,7 @@ std::string joined(const std::vector<std::string>& args) {
 }
 
 TEST(Options, HelpNamesEveryOptionThePortsAndThePictureFolders) {
-    RunResult run = run_program({"--help"});
+    ProgramRun run = run_program({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.console.rfind("usage: quorvane [OPTION...] [PRINTER-PORT]\n", 0), 0u);
     for (const char* part :
@@ -61,7 +37,7 @@ TEST(Options, HelpNamesEveryOptionThePortsAndThePictureFolders) {
 }
 
 TEST(Options, VersionIsOneLine) {
-    RunResult run = run_program({"--version"});
+    ProgramRun run = run_program({"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.console.rfind("quorvane ", 0), 0u);
     EXPECT_EQ(run.console.find('\n'), run.console.size() - 1);
@@ -71,10 +47,10 @@ TEST(Options, VersionIsOneLine) {
 
 // Whatever else is on the line, an option that only prints answers and nothing is opened.
 TEST(Options, PrintingOptionsWinOverAPortArgument) {
-    RunResult help = run_program({"7", "--help", "8"});
+    ProgramRun help = run_program({"7", "--help", "8"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.console, run_program({"--help"}).console);
-    RunResult version = run_program({"--window", "--version", "2"});
+    ProgramRun version = run_program({"--window", "--version", "2"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.console, run_program({"--version"}).console);
 }
@@ -99,7 +75,7 @@ TEST(Options, UnknownOrMalformedOptionsAreOneLineErrorsWithStatusOne) {
         {{"--bad", "--help"}, "quorvane: unknown option --bad (see quorvane --help)\n"},
     };
     for (const Case& c : cases) {
-        RunResult run = run_program(c.args);
+        ProgramRun run = run_program(c.args);
         EXPECT_EQ(run.status, 1) << joined(c.args);
         EXPECT_EQ(run.console, c.message) << joined(c.args);
         EXPECT_EQ(run.opened_display, 0) << joined(c.args);
@@ -122,7 +98,7 @@ TEST(Options, RemainingArgumentsKeepTheOldRulesAndMessages) {
         {{"--display=1", "a", "b"}, "Illegal number of parameters."},
     };
     for (const Case& c : cases) {
-        RunResult run = run_program(c.args);
+        ProgramRun run = run_program(c.args);
         EXPECT_EQ(run.status, 1) << joined(c.args);
         EXPECT_EQ(run.console, c.message) << joined(c.args);
         EXPECT_GE(run.ended_ms, 1000) << joined(c.args);

@@ -18,17 +18,7 @@
 
 namespace {
 
-using Screen = std::vector<uint8_t>;
 const std::string STAY = "wait 600000\n";
-
-int at(const Screen& s, int x, int y) {
-    return s[static_cast<size_t>(y) * SCREEN_WIDTH + x];
-}
-
-void fill_screen(int colour) {
-    setfillstyle(colour);
-    bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-}
 
 // Differs between neighbouring pixels of a byte, so a region started on the wrong bit shows.
 bool sheet_black(int x, int y) {

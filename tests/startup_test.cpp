@@ -12,34 +12,9 @@
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    int64_t ended_ms = 0;
-    std::string console;
-};
-
-// Runs the whole program in this process with the arguments after the program name.
-RunResult run_program(std::vector<std::string> args, int display_result = 0,
-                      const std::string& script = "") {
-    RunResult result;
-    args.insert(args.begin(), "quorvane");
-    SimOptions options;
-    options.display_result = display_result;
-    options.open_graphics = false;
-    run_in_sim_with(script, options, [&] {
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        result.status = quorvane_main(static_cast<int>(args.size()), argv.data());
-    });
-    result.ended_ms = sim_now_ms();
-    result.console = sim_console_text();
-    return result;
-}
-
 TEST(Startup, RejectedPortArguments) {
     for (const char* arg : {"0", "5", "9", "x", "01", "-1", "12", "", " 1", "1 "}) {
-        RunResult run = run_program({arg});
+        ProgramRun run = run_program({arg});
         EXPECT_EQ(run.status, 1) << "'" << arg << "'";
         EXPECT_EQ(run.console, "Illegal parallel port number") << "'" << arg << "'";
     }
@@ -48,7 +23,7 @@ TEST(Startup, RejectedPortArguments) {
 TEST(Startup, TooManyArgumentsEvenWithAValidPort) {
     for (std::vector<std::string> args :
          {std::vector<std::string>{"1", "2"}, {"4", "x"}, {"a", "b", "c"}}) {
-        RunResult run = run_program(args);
+        ProgramRun run = run_program(args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.console, "Illegal number of parameters.");
     }
@@ -69,7 +44,7 @@ TEST(Startup, AcceptedPortsTable) {
 }
 
 TEST(Startup, CommandLineIsJudgedOnlyAfterTheCalibration) {
-    RunResult run = run_program({"7"});
+    ProgramRun run = run_program({"7"});
     EXPECT_EQ(run.status, 1);
     EXPECT_GE(run.ended_ms, 1000);
     EXPECT_LE(run.ended_ms, 2000);
@@ -86,12 +61,12 @@ TEST(Startup, GraphicsFailuresPrintTheirMessageAndEndWithStatusZero) {
         {GR_NO_LOAD_MEM, "Insufficient memory\n\r"},
     };
     for (const Case& c : cases) {
-        RunResult run = run_program({}, c.result);
+        ProgramRun run = run_program({}, c.result);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.console, c.message);
         EXPECT_FALSE(graphics_open());
     }
-    RunResult other = run_program({"2"}, GR_ERROR);
+    ProgramRun other = run_program({"2"}, GR_ERROR);
     EXPECT_EQ(other.status, 0);
     EXPECT_FALSE(other.console.empty());
     EXPECT_EQ(other.console.substr(other.console.size() - 2), "\n\r");
@@ -130,7 +105,7 @@ TEST(Startup, PortArgumentChoosesDeviceOrPrintService) {
 }
 
 TEST(Startup, QuitFromTheContentsClosesTheScreenWithStatusZero) {
-    RunResult run = run_program({"4"}, 0, "idle\nkey Enter\nidle\nkey F9\n");
+    ProgramRun run = run_program({"4"}, 0, "idle\nkey Enter\nidle\nkey F9\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.console, "");
     EXPECT_FALSE(graphics_open());

@@ -16,17 +16,7 @@
 
 namespace {
 
-using Screen = std::vector<uint8_t>;
 const std::string STAY = "wait 600000\n";
-
-int at(const Screen& s, int x, int y) {
-    return s[static_cast<size_t>(y) * SCREEN_WIDTH + x];
-}
-
-void fill_screen(int colour) {
-    setfillstyle(colour);
-    bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-}
 
 // The cell at column, row holds the character: light grey ink on black.
 bool cell_shows(const Screen& s, int column, int row, char c) {

@@ -14,15 +14,11 @@ namespace {
 
 constexpr int CHART_BASE_Y = 420;
 constexpr int BAR_WIDTH = 20;
-constexpr int LABEL_RISE = 15;
 constexpr int TABLE_FIRST_ROW_Y = 90;
 constexpr int TABLE_ROW_SPACING = 15;
 
 void chart_bar(int left, int top, int fill, int label_x, double value) {
-    setcolor(BLACK);
-    setfillstyle(fill);
-    bar3d(left, top, left + BAR_WIDTH, CHART_BASE_Y, CHART_BAR_DEPTH, true);
-    outtextxy(label_x, top - LABEL_RISE, chart_label(value).c_str());
+    draw_standing_bar(left, left + BAR_WIDTH, top, fill, label_x, chart_label(value).c_str());
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "experiments/memory/memory_logic.h"
 #include "experiments/memory/memory_screens.h"
 #include "experiments/shared/class_table.h"
@@ -20,12 +22,9 @@ void triplex() {
 }
 
 void chart_bar(int left, int right, int label_x, int count, int fill) {
-    int top = BAR_BASE_Y - PIXELS_PER_REPLY * count;
-    setcolor(BLACK);
-    setfillstyle(fill);
-    bar3d(left, top, right, BAR_BASE_Y, CHART_BAR_DEPTH, true);
-    int label_y = top - 15;
-    draw_formatted(label_x, label_y, "%d", count);
+    std::string label = std::to_string(count);
+    draw_standing_bar(left, right, BAR_BASE_Y - PIXELS_PER_REPLY * count, fill, label_x,
+                      label.c_str());
 }
 
 }  // namespace

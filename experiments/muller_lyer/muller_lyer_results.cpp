@@ -13,19 +13,12 @@ namespace muller_lyer {
 namespace {
 
 constexpr int CHART_BASE_Y = 420;
-constexpr int LABEL_RISE = 15;
 
-void chart_bar(int left, int right, int length, int fill) {
-    setcolor(BLACK);
-    setfillstyle(fill);
-    bar3d(left, CHART_BASE_Y - length, right, CHART_BASE_Y, CHART_BAR_DEPTH, true);
-}
-
-void percent_label(int x, int length) {
-    int y = CHART_BASE_Y - length - LABEL_RISE;
+// A bar of the given length in pixels, labelled with its percentage of the standard.
+void percent_bar(int left, int right, int label_x, int length, int fill) {
     char text[16];
     format_percent(text, sizeof text, length);
-    draw_formatted(x, y, "%s", text);
+    draw_standing_bar(left, right, CHART_BASE_Y - length, fill, label_x, text);
 }
 
 }  // namespace
@@ -43,13 +36,9 @@ void show_muller_lyer_results(int16_t muller_lyer_row, int16_t horizon_row) {
 
     draw_chart_frame(120, 420, "Differences in line", "judgements.");
 
-    chart_bar(425, 445, STANDARD_LENGTH, RED);
-    int y = CHART_BASE_Y - STANDARD_LENGTH - LABEL_RISE;
-    draw_formatted(422, y, "100%%");
-    chart_bar(485, 505, l1, GREEN);
-    percent_label(472, l1);
-    chart_bar(550, 570, l2, BLUE);
-    percent_label(537, l2);
+    draw_standing_bar(425, 445, CHART_BASE_Y - STANDARD_LENGTH, RED, 422, "100%");
+    percent_bar(485, 505, 472, l1, GREEN);
+    percent_bar(550, 570, 537, l2, BLUE);
     mouse_show();
 }
 

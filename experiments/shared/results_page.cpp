@@ -31,3 +31,12 @@ void draw_signed_bar(int left, int right, int axis_y, int height, int label_x, i
     int label_y = height >= 0 ? end - 13 : end + 3;
     draw_formatted(label_x, label_y, "%+d", value);
 }
+
+void draw_standing_bar(int left, int right, int top, int fill, int label_x, const char* label) {
+    constexpr int BASE_Y = 420;
+    constexpr int LABEL_RISE = 15;
+    setcolor(BLACK);
+    setfillstyle(fill);
+    bar3d(left, top, right, BASE_Y, CHART_BAR_DEPTH, true);
+    outtextxy(label_x, top - LABEL_RISE, label);
+}

@@ -18,3 +18,7 @@ void draw_chart_frame(int top, int axis_y, const char* caption_first, const char
 // negative), outlined in black, with value in "%+d" in the 8 x 8 font at label_x: 13 px above
 // the bar's end, or 3 px below it when the bar hangs down.
 void draw_signed_bar(int left, int right, int axis_y, int height, int label_x, int value, int fill);
+
+// A 3-D bar over left..right standing on the chart's base at y 420 up to top, outlined in black,
+// with its label 15 px above the top at label_x in the current font.
+void draw_standing_bar(int left, int right, int top, int fill, int label_x, const char* label);

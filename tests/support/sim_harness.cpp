@@ -49,6 +49,25 @@ bool run_in_sim_with(const std::string& script, const SimOptions& options,
     return true;
 }
 
+ProgramRun run_program(std::vector<std::string> args, int display_result,
+                       const std::string& script) {
+    ProgramRun result;
+    args.insert(args.begin(), "quorvane");
+    SimOptions options;
+    options.display_result = display_result;
+    options.open_graphics = false;
+    run_in_sim_with(script, options, [&] {
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        result.status = quorvane_main(static_cast<int>(args.size()), argv.data());
+    });
+    result.ended_ms = sim_now_ms();
+    result.console = sim_console_text();
+    result.opened_display = sim_opened_display();
+    return result;
+}
+
 bool run_in_sim(const std::string& script, const std::function<void()>& body, bool mouse,
                 int64_t calendar_seconds) {
     SimOptions options;
@@ -88,11 +107,15 @@ bool matches_golden(const Screen& screen, const std::string& golden_name) {
     return false;
 }
 
+void fill_screen(int colour) {
+    setfillstyle(colour);
+    bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+}
+
 Screen drawn_on_white(const std::function<void()>& draw) {
     Screen screen;
     run_in_sim("", [&] {
-        setfillstyle(WHITE);
-        bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+        fill_screen(WHITE);
         setcolor(BLACK);
         draw();
         screen = screen_now();

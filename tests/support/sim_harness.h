@@ -29,6 +29,17 @@ bool run_in_sim_with(const std::string& script, const SimOptions& options,
 // The same with the mouse driver found first, as the program does at start-up.
 bool run_ui(const std::string& script, const std::function<void()>& body, bool mouse = true);
 
+struct ProgramRun {
+    int status = -1;
+    int64_t ended_ms = 0;  // program time when it ended
+    std::string console;
+    int opened_display = 0;  // the display the program asked for, 0 when it opened none
+};
+// The whole program run in this process on the sim, with the arguments after the program name;
+// opening the display answers display_result.
+ProgramRun run_program(std::vector<std::string> args, int display_result = 0,
+                       const std::string& script = "");
+
 // Where the shots of the latest in-process run go.
 std::string in_sim_output_dir();
 // A shot of the latest in-process run; a failure and a screen of no colour when it is missing.
@@ -38,6 +49,9 @@ Screen shot(const std::string& name);
 // actual and expected images beside the test output and returns false. With
 // QUORVANE_UPDATE_GOLDEN set it writes the golden instead.
 bool matches_golden(const Screen& screen, const std::string& golden_name);
+
+// The whole screen in one colour, inside a run.
+void fill_screen(int colour);
 
 // A white screen with draw applied in black, by the graphics library alone. It runs a sim of
 // its own, so it is for checking shots, not for use inside a run.
