@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "experiments/bsri/bsri_logic.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "tests/support/screen.h"
@@ -383,66 +384,6 @@ TEST_F(StrokedLayouts, EveryPoseTermFitsTheTermBox) {
 }
 
 TEST_F(StrokedLayouts, EveryRatingItemWrapsInsideTheItemArea) {
-    const char* const items[] = {"Acts as leader",
-                                 "Aggressive",
-                                 "Ambitious",
-                                 "Analytical",
-                                 "Assertive",
-                                 "Athletic",
-                                 "Competitive",
-                                 "Defends own belief",
-                                 "Dominant",
-                                 "Forceful",
-                                 "Has leadership abilities",
-                                 "Independent",
-                                 "Individualistic",
-                                 "Makes decisions easily",
-                                 "Masculine",
-                                 "Self-reliant",
-                                 "Self-sufficient",
-                                 "Strong personality",
-                                 "Willing to make a stand",
-                                 "Willing to take risks",
-                                 "Affectionate",
-                                 "Cheerful",
-                                 "Childlike",
-                                 "Compassionate",
-                                 "Does not use harsh language",
-                                 "Eager to soothe hurt feelings",
-                                 "Feminine",
-                                 "Flatterable",
-                                 "Gentle",
-                                 "Gullible",
-                                 "Loves children",
-                                 "Loyal",
-                                 "Sensitive to the needs of others",
-                                 "Shy",
-                                 "Soft spoken",
-                                 "Sympathetic",
-                                 "Tender",
-                                 "Understanding",
-                                 "Warm",
-                                 "Yielding",
-                                 "Adaptable",
-                                 "Concerted",
-                                 "Conscientious",
-                                 "Conventional",
-                                 "Friendly",
-                                 "Happy",
-                                 "Helpful",
-                                 "Inefficient",
-                                 "Jealous",
-                                 "Likeable",
-                                 "Moody",
-                                 "Reliable",
-                                 "Secretive",
-                                 "Sincere",
-                                 "Solemn",
-                                 "Tactful",
-                                 "Theatrical",
-                                 "Truthful",
-                                 "Unpredictable",
-                                 "Unsystematic"};
     // Item area 373,50-603,149, the text from row 90 in lines h + 3 apart: drawn wrapped, the
     // ink stays inside, and the lines are counted by the rows they ink.
     int height = textheight("Sensitive to the needs of others");
@@ -459,7 +400,8 @@ TEST_F(StrokedLayouts, EveryRatingItemWrapsInsideTheItemArea) {
         for (const Pixel& p : ink) lines = std::max(lines, (p.second - 90) / (height + 3) + 1);
         return lines;
     };
-    for (const char* item : items) {
+    for (int k = 0; k < bsri::ITEM_COUNT; ++k) {
+        const char* item = bsri::item_text(k);
         int lines = wrapped_line_count(item);
         int last_row = 90 + (lines - 1) * (height + 3) + height - 1;
         EXPECT_LE(last_row, 149) << item;
