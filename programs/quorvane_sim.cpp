@@ -62,6 +62,9 @@ a line after " #" (except after type).
   shot NAME           write OUTDIR/NAME.png: the screen now, 640 x 480, pointer not drawn
   printer ready|offline|absent  the printer's state from now on (default ready)
   printer ready N     ready for N more bytes, then off line (a report that fails part way)
+  kill                the process dies at once (SIGKILL), as in a crash or a power cut:
+                      nothing is flushed or closed, and no output file is written but the
+                      shots already taken
 
 After the last command the program runs on until it next looks for input and finds none.
 

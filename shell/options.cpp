@@ -46,8 +46,9 @@ bool parse_options(int argc, char** argv, ProgramOptions& options, std::string& 
             has_value = true;
         }
         bool known = name == "--help" || name == "--version" || name == "--list-displays" ||
-                     name == "--window" || name == "--display";
-        if (has_value && known && name != "--display") {
+                     name == "--window" || name == "--display" || name == "--results";
+        bool takes_value = name == "--display" || name == "--results";
+        if (has_value && known && !takes_value) {
             error = unusable("the option " + name + " takes no value");
             return false;
         }
@@ -71,8 +72,20 @@ bool parse_options(int argc, char** argv, ProgramOptions& options, std::string& 
                 error = unusable("--display needs a display number from 1, not '" + value + "'");
                 return false;
             }
+        } else if (name == "--results") {
+            if (!has_value) {
+                if (i + 1 >= argc) {
+                    error = unusable("--results needs a folder");
+                    return false;
+                }
+                value = argv[++i];
+            }
+            if (value.empty()) {
+                error = unusable("--results needs a folder");
+                return false;
+            }
+            options.results_folder = value;
         } else {
-            // Options still to come (--results DIR) are added above this line.
             error = unusable("unknown option " + name);
             return false;
         }
@@ -95,6 +108,9 @@ std::string help_text() {
         "                   them; without it the program opens on the display that holds\n"
         "                   the mouse pointer\n"
         "  --list-displays  print the displays with their sizes and exit\n"
+        "  --results DIR    save every run of an experiment as a CSV file in DIR (made\n"
+        "                   if missing), a row per trial or item of each finished\n"
+        "                   subject, on the disk as soon as the subject finishes\n"
         "\n"
         "PRINTER-PORT chooses where Print Results goes:\n"
         "  none or 1  the first printer device (/dev/lp0, else /dev/usb/lp0)\n"

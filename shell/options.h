@@ -10,7 +10,8 @@ struct ProgramOptions {
     bool version = false;
     bool list_displays = false;
     bool windowed = false;
-    int display_number = 0;  // from 1; 0 the display that holds the pointer
+    int display_number = 0;      // from 1; 0 the display that holds the pointer
+    std::string results_folder;  // "" saves no results
     // The program name and the arguments that are not options, in their order.
     std::vector<char*> remaining;
 };

@@ -6,9 +6,11 @@
 
 #include "experiments/estimation/estimation.h"
 #include "experiments/popout/popout.h"
+#include "experiments/shared/saved_results.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
+#include "platform/record_files.h"
 #include "printer/printer.h"
 #include "shell/contents.h"
 #include "shell/options.h"
@@ -55,6 +57,7 @@ void program_reset() {
     random_seed(1);
     ui_reset();
     printer_reset();
+    set_results_folder("");
     popout::reset_popout();
     estimation::reset_estimation();
 }
@@ -73,6 +76,16 @@ int quorvane_main(int argc, char** argv) {
                                              : displays_text();
         console_write(text.c_str());
         return 0;
+    }
+    if (!options.results_folder.empty()) {
+        std::string why;
+        if (!prepare_writable_folder(options.results_folder, why)) {
+            std::string message =
+                "quorvane: cannot save results in " + options.results_folder + ": " + why + "\n";
+            console_write(message.c_str());
+            return 1;
+        }
+        set_results_folder(options.results_folder);
     }
 
     calibrate_timing();

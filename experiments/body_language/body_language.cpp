@@ -16,6 +16,8 @@ void run_body_language() {
     ClassCounts counts{};
     SubjectAnswers answers{};
     int16_t sex = SEX_NO_ANSWER;
+    int shown_poses[POSE_COUNT] = {};
+    SavedRun saved = start_saved_run("body-language", SAVED_HEADER);
 
     SubjectLoop loop;
     loop.class_size = BODY_LANGUAGE_CLASS_SIZE;
@@ -30,6 +32,7 @@ void run_body_language() {
         for (int n = 0; n < POSE_COUNT; ++n) {
             int pose = draw_untaken(shown, POSE_COUNT);
             shown[pose] = true;
+            shown_poses[n] = pose;
             int16_t term = present_pose(picture, pose, start_term);
             if (escape_action != EscapeAction::Continue) return;
             record_answer(answers, pose, term);
@@ -43,7 +46,12 @@ void run_body_language() {
         show_body_language_results(answers.number_correct, counts);
         return body_language_subject_menu(answers, counts, subject_index);
     };
+    loop.saved_run = &saved;
+    loop.saved_rows = [&](int subject_index, std::vector<ResultRow>& rows) {
+        add_saved_rows(rows, subject_index + 1, sex, shown_poses, answers);
+    };
     run_subject_loop(loop);
+    end_saved_run(saved);
     release_picture(picture);
 }
 

@@ -137,4 +137,17 @@ std::string report_totals_line(const ClassCounts& counts) {
            "\n\r";
 }
 
+const ResultRow SAVED_HEADER = {"subject", "sex", "order", "pose", "term", "chosen term", "right"};
+
+void add_saved_rows(std::vector<ResultRow>& rows, int subject_number, int16_t sex,
+                    const int shown_poses[POSE_COUNT], const SubjectAnswers& answers) {
+    for (int n = 0; n < POSE_COUNT; ++n) {
+        int pose = shown_poses[n];
+        rows.push_back({std::to_string(subject_number), sex_word(sex), std::to_string(n + 1),
+                        std::to_string(pose + 1), pose_table[pose].term,
+                        pose_table[answers.pose_answers[pose]].term,
+                        yes_no(answers.pose_correct[pose])});
+    }
+}
+
 }  // namespace body_language

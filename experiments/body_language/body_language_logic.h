@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "experiments/shared/saved_results.h"
 
 namespace body_language {
 
@@ -75,5 +78,10 @@ std::string table_heading(int subject_index);
 std::string report_heading(int subject_index);
 std::string report_pose_line(const SubjectAnswers& answers, const ClassCounts& counts, int pose);
 std::string report_totals_line(const ClassCounts& counts);
+
+// The saved results: a row per pose in the order shown (shown_poses).
+extern const ResultRow SAVED_HEADER;
+void add_saved_rows(std::vector<ResultRow>& rows, int subject_number, int16_t sex,
+                    const int shown_poses[POSE_COUNT], const SubjectAnswers& answers);
 
 }  // namespace body_language

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "experiments/shared/report.h"
+#include "experiments/shared/saved_results.h"
 
 namespace bsri {
 
@@ -68,5 +69,14 @@ std::string class_values(const BsriRecord& record);
 
 constexpr const char* TABLE_HEADINGS = "Subj  Masc Fem  Soc  Andro  Sex";
 extern const TwoSubjectReport REPORT;
+
+struct ItemRating {
+    int item;        // 0..59
+    int16_t rating;  // 1..7
+};
+// The saved results: a row per item in the order asked.
+extern const ResultRow SAVED_HEADER;
+void add_saved_rows(std::vector<ResultRow>& rows, int subject_number, int16_t sex,
+                    const std::vector<ItemRating>& ratings);
 
 }  // namespace bsri

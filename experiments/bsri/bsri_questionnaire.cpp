@@ -33,9 +33,10 @@ void page_text_style() {
 }
 
 // The subject's ratings until all 60 items are answered or the escape dialog ends the run;
-// the three list sums.
-bool rate_items(int16_t sums[LIST_COUNT]) {
+// the three list sums and every rating in the order asked.
+bool rate_items(int16_t sums[LIST_COUNT], std::vector<ItemRating>& ratings) {
     bool asked[ITEM_COUNT] = {};
+    ratings.clear();
     for (int n = 0; n < ITEM_COUNT; ++n) {
         int item = draw_item(asked);
         asked[item] = true;
@@ -43,6 +44,7 @@ bool rate_items(int16_t sums[LIST_COUNT]) {
         int16_t rating = ask_bsri_rating();
         sums[item_list(item)] = static_cast<int16_t>(sums[item_list(item)] + rating);
         if (escape_action != EscapeAction::Continue) return false;
+        ratings.push_back({item, rating});
     }
     return true;
 }
@@ -110,6 +112,8 @@ int16_t ask_bsri_rating() {
 
 void run_bsri() {
     BsriRecord records[BSRI_CLASS_SIZE] = {};
+    std::vector<ItemRating> ratings;
+    SavedRun saved = start_saved_run("bsri", SAVED_HEADER);
 
     SubjectLoop loop;
     loop.class_size = BSRI_CLASS_SIZE;
@@ -120,7 +124,7 @@ void run_bsri() {
         draw_bsri_scale();
         show_bsri_instructions();
         int16_t sums[LIST_COUNT] = {};
-        if (!rate_items(sums)) return;
+        if (!rate_items(sums, ratings)) return;
         BsriRecord& record = records[subject_index];
         record.masculinity = scale_mean(sums[MASCULINE]);
         record.femininity = scale_mean(sums[FEMININE]);
@@ -132,7 +136,13 @@ void run_bsri() {
         show_bsri_results(records, subject_index);
         return bsri_subject_menu(records, subject_index);
     };
+    loop.saved_run = &saved;
+    loop.saved_rows = [&](int subject_index, std::vector<ResultRow>& rows) {
+        add_saved_rows(rows, subject_index + 1, static_cast<int16_t>(records[subject_index].sex),
+                       ratings);
+    };
     run_subject_loop(loop);
+    end_saved_run(saved);
 }
 
 }  // namespace bsri

@@ -49,13 +49,17 @@ void run_subject(EstimationRun& run, int slot) {
     run.estimates[slot] = read_number(ESTIMATE_DIGITS);
 }
 
-void run_procedure(EstimationRun& run) {
+void run_procedure(EstimationRun& run, SavedRun& saved) {
     if (!enter_controls_count(run)) return;
 
     SubjectLoop controls;
     controls.class_size = run.controls;
     controls.run_subject = [&](int control) { run_control(run, control); };
     controls.finish_subject = [](int) { return 1; };
+    controls.saved_run = &saved;
+    controls.saved_rows = [&](int control, std::vector<ResultRow>& rows) {
+        rows.push_back(control_saved_row(control + 1, run.estimates[control]));
+    };
     run_subject_loop(controls);
     if (escape_action != EscapeAction::Continue) return;
 
@@ -66,6 +70,10 @@ void run_procedure(EstimationRun& run) {
     subjects.run_subject = [&](int subject) { run_subject(run, FIRST_SUBJECT_SLOT + subject); };
     subjects.finish_subject = [&](int subject) {
         return estimation_subject_menu(run, FIRST_SUBJECT_SLOT + subject);
+    };
+    subjects.saved_run = &saved;
+    subjects.saved_rows = [&](int subject, std::vector<ResultRow>& rows) {
+        rows.push_back(subject_saved_row(subject + 1, run.estimates[FIRST_SUBJECT_SLOT + subject]));
     };
     run_subject_loop(subjects);
 }
@@ -79,7 +87,9 @@ void run_estimation() {
     clear_right_page();
     draw_bottle_picture(run.picture);
     show_estimation_title();
-    run_procedure(run);
+    SavedRun saved = start_saved_run("estimation", SAVED_HEADER);
+    run_procedure(run, saved);
+    end_saved_run(saved);
     release_picture(run.picture);
 }
 

@@ -158,4 +158,15 @@ int32_t subjects_mean(const int32_t estimates[ESTIMATE_COUNT], int subjects) {
     return mean(estimates + FIRST_SUBJECT_SLOT, subjects);
 }
 
+const ResultRow SAVED_HEADER = {"subject", "role", "estimate", "estimate as listed"};
+
+ResultRow control_saved_row(int control_number, int32_t estimate) {
+    return {std::to_string(control_number), "control", std::to_string(estimate),
+            std::to_string(listed_estimate(estimate))};
+}
+
+ResultRow subject_saved_row(int subject_number, int32_t estimate) {
+    return {std::to_string(subject_number), "subject", std::to_string(estimate), ""};
+}
+
 }  // namespace estimation

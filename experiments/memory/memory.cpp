@@ -32,11 +32,13 @@ void draw_answer(const TypedAnswer& answer) {
 
 // One subject from the instructions to the last recall; escape_action tells whether the escape
 // dialog ended it early.
-void run_subject(int16_t& repeat_count, int16_t& image_count) {
+void run_subject(int16_t& repeat_count, int16_t& image_count, std::vector<PairRecall>& recalls) {
     int method_coin = random_mod(2);
     repeat_count = 0;
     image_count = 0;
+    recalls.clear();
     bool shown[MEMORY_PAIR_COUNT + 1] = {};
+    int shown_position[MEMORY_PAIR_COUNT + 1] = {};
 
     clear_pages();
     show_memory_instructions();
@@ -45,6 +47,7 @@ void run_subject(int16_t& repeat_count, int16_t& image_count) {
     for (int i = 0; i < MEMORY_PAIR_COUNT && escape_action == EscapeAction::Continue; ++i) {
         int k = pick_pair(shown, false);
         shown[k] = true;
+        shown_position[k] = i + 1;
         const WordPair& pair = memory_word_pairs[k - 1];
         present_pair(pair.first, pair.second, method_of_pair(k, method_coin));
     }
@@ -57,7 +60,14 @@ void run_subject(int16_t& repeat_count, int16_t& image_count) {
         int k = pick_pair(shown, true);
         shown[k] = false;
         const WordPair& pair = memory_word_pairs[k - 1];
-        if (recall_pair(pair.first, pair.second) == 1) {
+        PairRecall recall;
+        recall.pair_number = k;
+        recall.method = method_of_pair(k, method_coin);
+        recall.shown_position = shown_position[k];
+        recall.recall_position = i + 1;
+        recall.right = recall_pair(pair.first, pair.second, recall.answer) == 1;
+        recalls.push_back(recall);
+        if (recall.right) {
             if (method_of_pair(k, method_coin) == Method::Repeat) {
                 repeat_count++;
             } else {
@@ -158,9 +168,10 @@ void count_down_distraction() {
     mouse_show();
 }
 
-int recall_pair(const char* cue, const char* answer_word) {
+int recall_pair(const char* cue, const char* answer_word, std::string& typed) {
     TypedAnswer answer;
     start_answer(answer);
+    typed.clear();
 
     mouse_hide();
     clear_right_page();
@@ -195,6 +206,7 @@ int recall_pair(const char* cue, const char* answer_word) {
     }
 
     setcolor(BLACK);
+    if (answer.length > 0) typed = answer.answer_buffer;
     if (answer_is_correct(answer.answer_buffer, answer_word)) {
         show_tick();
         return 1;
@@ -215,7 +227,9 @@ void run_memory_experiment() {
 
     SubjectLoop loop;
     loop.class_size = MEMORY_CLASS_SIZE;
-    loop.run_subject = [&](int) { run_subject(repeat_count, image_count); };
+    std::vector<PairRecall> recalls;
+    SavedRun saved = start_saved_run("memory", SAVED_HEADER);
+    loop.run_subject = [&](int) { run_subject(repeat_count, image_count, recalls); };
     loop.finish_subject = [&](int subject_index) {
         repeat_scores[subject_index] = repeat_count;
         image_scores[subject_index] = image_count;
@@ -226,7 +240,12 @@ void run_memory_experiment() {
         return memory_subject_menu(repeat_count, image_count, repeat_scores, image_scores,
                                    static_cast<int16_t>(subject_index));
     };
+    loop.saved_run = &saved;
+    loop.saved_rows = [&](int subject_index, std::vector<ResultRow>& rows) {
+        add_saved_rows(rows, subject_index + 1, recalls);
+    };
     run_subject_loop(loop);
+    end_saved_run(saved);
 }
 
 }  // namespace memory

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "experiments/shared/report.h"
+#include "experiments/shared/saved_results.h"
 
 namespace memory {
 
@@ -63,5 +64,19 @@ int tested_subjects(const int16_t* repeat_scores);
 // A subject's two scores as the class table and the report show them.
 std::string subject_values(const int16_t* repeat_scores, const int16_t* image_scores, int subject);
 extern const TwoSubjectReport REPORT;
+
+// One pair of a subject's run, for the saved results.
+struct PairRecall {
+    int pair_number = 0;  // 1..20
+    Method method = Method::Repeat;
+    int shown_position = 0;   // 1..20 in the order the pairs were shown
+    int recall_position = 0;  // 1..20 in the order they were asked for
+    std::string answer;       // as typed, "" for none
+    bool right = false;
+};
+// The saved results: a row per pair in the order they were asked for.
+extern const ResultRow SAVED_HEADER;
+void add_saved_rows(std::vector<ResultRow>& rows, int subject_number,
+                    const std::vector<PairRecall>& recalls);
 
 }  // namespace memory

@@ -2,6 +2,8 @@
 // results shown and printed afterwards.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "experiments/memory/memory_logic.h"
@@ -12,8 +14,9 @@ void show_memory_instructions();
 // These three end early when the escape dialog answers Restart Subject or End Experiment.
 void present_pair(const char* first, const char* second, Method method);
 void count_down_distraction();
-// 1 when the typed answer is correct, 0 otherwise (also after the escape dialog ended it).
-int recall_pair(const char* cue, const char* answer_word);
+// 1 when the typed answer is correct, 0 otherwise (also after the escape dialog ended it);
+// typed receives the answer, "" for none.
+int recall_pair(const char* cue, const char* answer_word, std::string& typed);
 
 void draw_memory_chart(int16_t repeat_count, int16_t image_count);
 // 1 next subject, 0 end of the experiment.

@@ -162,11 +162,12 @@ void run_muller_lyer() {
     int16_t muller_lyer_ends[MULLER_LYER_CLASS_SIZE] = {};
     int16_t horizon_ends[MULLER_LYER_CLASS_SIZE] = {};
     int16_t rows[3] = {0, 0, 0};  // the running subject's, by task number
+    int order[2] = {MULLER_LYER_TASK, HORIZON_TASK};
+    SavedRun saved = start_saved_run("muller-lyer", SAVED_HEADER);
 
     SubjectLoop loop;
     loop.class_size = MULLER_LYER_CLASS_SIZE;
     loop.run_subject = [&](int) {
-        int order[2];
         task_order(random_mod(2), order);
         rows[0] = rows[1] = rows[2] = 0;
         for (int i = 0; i < 2 && !subject_interrupted(); ++i) {
@@ -184,7 +185,12 @@ void run_muller_lyer() {
                                         muller_lyer_ends, horizon_ends,
                                         static_cast<int16_t>(subject_index));
     };
+    loop.saved_run = &saved;
+    loop.saved_rows = [&](int subject_index, std::vector<ResultRow>& saved_rows) {
+        add_saved_rows(saved_rows, subject_index + 1, order, rows);
+    };
     run_subject_loop(loop);
+    end_saved_run(saved);
 }
 
 }  // namespace muller_lyer

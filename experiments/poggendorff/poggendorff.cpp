@@ -121,6 +121,8 @@ void run_poggendorff() {
     int16_t block_ends[POGGENDORFF_CLASS_SIZE] = {};
     int16_t circles_ends[POGGENDORFF_CLASS_SIZE] = {};
     int16_t* ends_of[CONDITION_COUNT] = {control_ends, block_ends, circles_ends};
+    int order[CONDITION_COUNT] = {};
+    SavedRun saved = start_saved_run("poggendorff", SAVED_HEADER);
 
     SubjectLoop loop;
     loop.class_size = POGGENDORFF_CLASS_SIZE;
@@ -130,6 +132,7 @@ void run_poggendorff() {
              trials_left > 0 && escape_action == EscapeAction::Continue; --trials_left) {
             int k = pick_condition(done);
             done[k] = true;
+            order[CONDITION_COUNT - trials_left] = k;
             clear_pages();
             show_poggendorff_instructions(static_cast<Condition>(k));
             if (escape_action != EscapeAction::Continue) break;
@@ -149,7 +152,14 @@ void run_poggendorff() {
                                         block_ends, circles_ends,
                                         static_cast<int16_t>(subject_index));
     };
+    loop.saved_run = &saved;
+    loop.saved_rows = [&](int subject_index, std::vector<ResultRow>& rows) {
+        int16_t end_rows[CONDITION_COUNT] = {control_ends[subject_index], block_ends[subject_index],
+                                             circles_ends[subject_index]};
+        add_saved_rows(rows, subject_index + 1, order, end_rows);
+    };
     run_subject_loop(loop);
+    end_saved_run(saved);
 }
 
 }  // namespace poggendorff

@@ -73,14 +73,18 @@ void show_task_reminder(const char* target_line) {
 }
 
 // False when the escape dialog ended the block early. Only the experiment block keeps times.
-bool run_block(SearchTask task, bool practice, int16_t* times) {
+bool run_block(SearchTask task, int practice_block, int16_t* times,
+               std::vector<SearchTrialRecord>& trials) {
+    bool practice = practice_block != 0;
     SearchBlock block;
     start_block(block);
     for (int c = 0; c < CONDITION_COUNT; ++c) times[c] = 0;
+    int trial_number = 0;
     while (block.trials_left > 0) {
         int c = next_condition(block, random_mod(CONDITION_COUNT));
         SearchTrialResult result = run_search_trial(task, c);
         if (escape_action != EscapeAction::Continue) return false;
+        trials.push_back({task, practice_block, ++trial_number, c, result});
         if (result.correct && !practice) times[c] = result.reaction_time;
         record_trial(block, c, result.correct != 0);
     }
@@ -89,9 +93,10 @@ bool run_block(SearchTask task, bool practice, int16_t* times) {
 
 // Practice blocks, each after the instructions, until Do experiment; then the one
 // experiment block.
-void run_task(SearchTask task, int16_t* times) {
+void run_task(SearchTask task, int16_t* times, std::vector<SearchTrialRecord>& trials) {
     int want_practice = 1;
     int practice = 0;
+    int practice_blocks = 0;
     do {
         practice = want_practice;
         if (practice) {
@@ -107,7 +112,7 @@ void run_task(SearchTask task, int16_t* times) {
                 show_line_task_reminder();
             }
         }
-        if (!run_block(task, practice != 0, times)) return;
+        if (!run_block(task, practice ? ++practice_blocks : 0, times, trials)) return;
         if (practice) want_practice = practice_menu();
     } while (escape_action == EscapeAction::Continue && practice);
 }
@@ -189,12 +194,33 @@ int practice_menu() {
     }
 }
 
-void run_arc_target_task(int16_t* last_arc_target_times) {
-    run_task(SearchTask::ArcTarget, last_arc_target_times);
+void run_arc_target_task(int16_t* last_arc_target_times, std::vector<SearchTrialRecord>& trials) {
+    run_task(SearchTask::ArcTarget, last_arc_target_times, trials);
 }
 
-void run_line_target_task(int16_t* last_line_target_times) {
-    run_task(SearchTask::LineTarget, last_line_target_times);
+void run_line_target_task(int16_t* last_line_target_times, std::vector<SearchTrialRecord>& trials) {
+    run_task(SearchTask::LineTarget, last_line_target_times, trials);
+}
+
+const ResultRow SAVED_HEADER = {
+    "subject",          "task",           "block",    "trial", "condition",
+    "non-target items", "target present", "response", "right", "reaction time (ms)"};
+
+void add_saved_rows(std::vector<ResultRow>& rows, int subject_number,
+                    const std::vector<SearchTrialRecord>& trials) {
+    static const char* const responses[4] = {"none", "absent", "present", "both"};
+    for (const SearchTrialRecord& trial : trials) {
+        std::string block = trial.practice_block == 0
+                                ? "experiment"
+                                : "practice " + std::to_string(trial.practice_block);
+        rows.push_back({std::to_string(subject_number),
+                        trial.task == SearchTask::ArcTarget ? "arc target" : "line target", block,
+                        std::to_string(trial.trial_number), std::to_string(trial.condition + 1),
+                        std::to_string(3 * display_size_step(trial.condition)),
+                        yes_no(condition_has_target(trial.condition)),
+                        responses[trial.result.response & 3], yes_no(trial.result.correct != 0),
+                        std::to_string(10 * trial.result.reaction_time)});
+    }
 }
 
 void run_popout_experiment() {
@@ -203,15 +229,19 @@ void run_popout_experiment() {
     int16_t arc_target_sums[CONDITION_COUNT] = {};
     int16_t line_target_sums[CONDITION_COUNT] = {};
 
+    std::vector<SearchTrialRecord> trials;
+    SavedRun saved = start_saved_run("popout", SAVED_HEADER);
+
     SubjectLoop loop;
     loop.run_subject = [&](int) {
         setcolor(BLACK);
+        trials.clear();
         bool arc_first = random_mod(2) != 0;
         for (int task = 0; task < 2 && escape_action == EscapeAction::Continue; ++task) {
             if ((task == 0) == arc_first) {
-                run_arc_target_task(last_arc_target_times);
+                run_arc_target_task(last_arc_target_times, trials);
             } else {
-                run_line_target_task(last_line_target_times);
+                run_line_target_task(last_line_target_times, trials);
             }
         }
     };
@@ -229,7 +259,12 @@ void run_popout_experiment() {
         return popout_subject_menu(last_line_target_times, last_arc_target_times, line_target_sums,
                                    arc_target_sums, subject_index + 1);
     };
+    loop.saved_run = &saved;
+    loop.saved_rows = [&](int subject_index, std::vector<ResultRow>& rows) {
+        add_saved_rows(rows, subject_index + 1, trials);
+    };
     run_subject_loop(loop);
+    end_saved_run(saved);
 }
 
 void reset_popout() {

@@ -43,6 +43,7 @@ SearchTrialResult run_search_trial(SearchTask task, int c) {
     int ticks = 0;
     int response = await_response(ticks);
     result.reaction_time = static_cast<int16_t>(ticks);
+    result.response = static_cast<int16_t>(response);
     if (judge_response(c, response)) {
         result.correct = 1;
         show_tick();

@@ -11,6 +11,7 @@ namespace popout {
 struct SearchTrialResult {
     int16_t correct;        // 1 correct, 0 wrong, a time-out or ended by the escape dialog
     int16_t reaction_time;  // 10-ms steps from the presented display to the answer, 0..499
+    int16_t response = 0;   // as await_response gives it
 };
 
 // An answer of await_response (0 none, bit 1 left = absent, bit 2 right = present) for

@@ -12,6 +12,11 @@ void run_subject_loop(const SubjectLoop& loop) {
             continue;
         }
         if (escape_action == EscapeAction::EndExperiment) return;
+        if (loop.saved_run != nullptr && !loop.saved_run->name.empty() && loop.saved_rows) {
+            std::vector<ResultRow> rows;
+            loop.saved_rows(subject_index, rows);
+            save_subject_rows(*loop.saved_run, rows);
+        }
         go_on = loop.finish_subject(subject_index);
         subject_index++;
     }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include "experiments/shared/saved_results.h"
 
 struct SubjectLoop {
     int class_size = 40;
@@ -11,6 +14,10 @@ struct SubjectLoop {
     // After a finished run: stores the subject's results, shows them and runs the subject menu.
     // 1 for the next subject, 0 to end the experiment.
     std::function<int(int subject_index)> finish_subject;
+    // Where results are saved, the run's file and the finished subject's rows; they are written
+    // before finish_subject, so a crash in the subject menu loses nothing.
+    SavedRun* saved_run = nullptr;
+    std::function<void(int subject_index, std::vector<ResultRow>& rows)> saved_rows;
 };
 
 // Runs subjects until the class is full or the subject menu ends the experiment. Restart

@@ -10,6 +10,9 @@ void run_stereotypes() {
     GroupCounts counts{};
     // A restarted subject carries on under the instructions already shown.
     bool instructions_due = true;
+    int group_order[GROUP_COUNT] = {};
+    bool choices[GROUP_COUNT][ADJECTIVE_COUNT] = {};
+    SavedRun saved = start_saved_run("stereotypes", SAVED_HEADER);
 
     SubjectLoop loop;
     loop.class_size = STEREOTYPES_CLASS_SIZE;
@@ -19,10 +22,13 @@ void run_stereotypes() {
         bool done[GROUP_COUNT] = {};
         // What this subject has added to the counts, so that Restart Subject can take it back.
         bool added[GROUP_COUNT] = {};
-        bool choices[GROUP_COUNT][ADJECTIVE_COUNT] = {};
+        for (auto& group_choices : choices) {
+            for (bool& chosen : group_choices) chosen = false;
+        }
         for (int n = 0; n < GROUP_COUNT; ++n) {
             int group = pick_group(done);
             done[group] = true;
+            group_order[n] = group;
             select_adjectives(choices[group], group);
             if (escape_action != EscapeAction::Continue) break;
             add_choices(counts, group, choices[group], 1);
@@ -39,7 +45,12 @@ void run_stereotypes() {
         instructions_due = true;
         return go_on;
     };
+    loop.saved_run = &saved;
+    loop.saved_rows = [&](int subject_index, std::vector<ResultRow>& rows) {
+        add_saved_rows(rows, subject_index + 1, group_order, choices);
+    };
     run_subject_loop(loop);
+    end_saved_run(saved);
 }
 
 }  // namespace stereotypes

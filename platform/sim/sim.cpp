@@ -1,6 +1,7 @@
 #include "platform/sim/sim.h"
 
 #include <algorithm>
+#include <csignal>
 #include <deque>
 #include <fstream>
 
@@ -138,6 +139,10 @@ void run_command(const SimCommand& command) {
         case SimCommand::Kind::Printer:
             world.printer_state = command.name;
             world.printer_bytes_left = command.byte_count;
+            break;
+        case SimCommand::Kind::Kill:
+            // A crash or a power cut as the program sees one: nothing is flushed or closed.
+            std::raise(SIGKILL);
             break;
     }
 }

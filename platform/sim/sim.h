@@ -24,7 +24,8 @@ struct SimCommand {
         Idle,
         Shot,
         Printer,
-        Capture
+        Capture,
+        Kill
     } kind = Kind::Wait;
     std::vector<uint16_t> key_codes;  // Key: one code repeated; Type: one per character
     int x = 0;

@@ -1,0 +1,563 @@
+// Saved results, read back as a spreadsheet would read them: every experiment's file against the
+// printed report of the same run, a restarted subject that leaves nothing, a run that dies in the
+// middle of a subject, and a results folder that fails.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "experiments/shared/saved_results.h"
+#include "tests/support/csv.h"
+#include "tests/support/files.h"
+#include "tests/support/processes.h"
+
+namespace {
+
+using Row = std::map<std::string, std::string>;
+
+const char* const TO_CONTENTS = "idle\nwait 20\nkey Enter\nidle\nwait 20\n";
+const char* const RESTART = "key Esc\nwait 20\nidle\nkey F2\nwait 50\nidle\n";
+const char* const NEXT_SUBJECT = "idle\nwait 20\nkey F1\nidle\nwait 20\n";
+const char* const PRINT_AND_END =
+    "idle\nwait 20\nkey F3\nidle\nwait 20\nkey F4\nidle\nkey F1\nidle\nwait 20\nkey F9\n";
+
+std::string repeated(int count, const std::string& script) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += script;
+    return all;
+}
+
+std::string text_of(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Every match of pattern in text, as its groups.
+std::vector<std::vector<std::string>> matches(const std::string& text, const std::string& pattern) {
+    std::vector<std::vector<std::string>> found;
+    std::regex expression(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
+         it != std::sregex_iterator(); ++it) {
+        std::vector<std::string> groups;
+        for (size_t g = 1; g < it->size(); ++g) groups.push_back((*it)[g]);
+        found.push_back(groups);
+    }
+    return found;
+}
+
+std::vector<Row> rows_of(const CsvTable& table, const std::string& subject) {
+    std::vector<Row> rows;
+    for (const Row& row : table.rows) {
+        if (row.at("subject") == subject) rows.push_back(row);
+    }
+    return rows;
+}
+
+// The report's "#n values" entries of the two-subjects-a-line experiments, by subject number.
+std::map<std::string, std::vector<std::string>> report_entries(const std::string& report,
+                                                               const std::string& values) {
+    std::map<std::string, std::vector<std::string>> entries;
+    for (const auto& groups : matches(report, "#(\\d+) *" + values)) {
+        entries[groups[0]] = std::vector<std::string>(groups.begin() + 1, groups.end());
+    }
+    return entries;
+}
+
+struct SavedCase {
+    const char* name;  // the experiment's part of the file name
+    const char* contents_key;
+    const char* start_time;
+    std::vector<std::string> subjects;  // each from its first screen to its results
+    std::string restarted;  // the start of an attempt at the last subject, restarted from Esc
+    std::vector<std::string> header;
+    size_t rows_per_subject;  // 0 where it varies
+    std::function<void(const CsvTable&, const std::string& report)> agrees;
+};
+
+std::vector<SavedCase> saved_cases() {
+    auto adjustment = [](int downs) {
+        return "wait 30\nkey Enter\nwait 30\nkey Down " + std::to_string(downs) + "\nkey Enter\n";
+    };
+    // Pop-out: practice answered, then the experiment block's first display left to time out
+    // (a wrong trial, given again later) and the rest answered at times that differ.
+    auto popout_task = [](int base_ms) {
+        std::string task = "idle\nkey Enter\nwait 50\n" +
+                           repeated(20, "idle\nwait 300\nclick 480 240 both\n") +
+                           "idle\nkey F2\nwait 50\nidle\nwait 5100\n";
+        for (int t = 0; t < 20; ++t) {
+            task += "idle\nwait " + std::to_string(base_ms + 37 * t) + "\nclick 480 240 both\n";
+        }
+        return task;
+    };
+    auto bsri_subject = [](int shift, const char* sex_key) {
+        std::string subject;
+        for (int i = 0; i < 60; ++i)
+            subject += "key F" + std::to_string(1 + (i + shift) % 7) + "\nidle\n";
+        return subject + "key " + sex_key + "\nidle\n";
+    };
+    auto body_language_subject = [](int every, const char* sex_key) {
+        std::string subject;
+        for (int pose = 0; pose < 19; ++pose) {
+            if (pose % every == 0) subject += "key Down\nidle\n";
+            subject += "key Enter\nidle\n";
+        }
+        return subject + "key " + sex_key + "\nidle\n";
+    };
+    // Stereotypes: ten adjectives from the first page, every step-th row from row start.
+    auto ten_adjectives = [](int step) {
+        std::string group = "key Enter\nidle\n";
+        for (int i = 1; i < 10; ++i) {
+            group += "key Down " + std::to_string(step) + "\nidle\nkey Enter\nidle\n";
+        }
+        return group;
+    };
+    auto typed = [](const std::string& text) { return "type " + text + "\nkey Enter\nidle\n"; };
+
+    return {
+        {
+            .name = "muller-lyer",
+            .contents_key = "F1",
+            .start_time = "5",
+            .subjects = {adjustment(110) + adjustment(110), adjustment(30) + adjustment(60)},
+            .restarted = "wait 30\nkey Enter\nwait 30\nkey Down 20\n",
+            .header = {"subject", "order", "task", "end row", "length (px)", "percent of standard"},
+            .rows_per_subject = 2,
+            .agrees =
+                [](const CsvTable& table, const std::string& report) {
+                    auto entries = report_entries(report, "([-0-9.]+)% +([-0-9.]+)%");
+                    ASSERT_EQ(entries.size(), 2u);
+                    for (const auto& [subject, values] : entries) {
+                        for (const Row& row : rows_of(table, subject)) {
+                            int column = row.at("task") == "Muller-Lyer" ? 0 : 1;
+                            EXPECT_EQ(row.at("percent of standard"), values[column]) << subject;
+                        }
+                    }
+                },
+        },
+        {
+            .name = "poggendorff",
+            .contents_key = "F2",
+            .start_time = "6",
+            .subjects = {adjustment(3) + adjustment(12) + adjustment(30),
+                         adjustment(70) + adjustment(5) + adjustment(25)},
+            .restarted = "wait 30\nkey Enter\nwait 30\nkey Down 20\n",
+            .header = {"subject", "order", "condition", "end row", "alignment error (px)"},
+            .rows_per_subject = 3,
+            .agrees =
+                [](const CsvTable& table, const std::string& report) {
+                    auto entries = report_entries(report, "(-?\\d+) +(-?\\d+) +(-?\\d+)");
+                    ASSERT_EQ(entries.size(), 2u);
+                    const std::map<std::string, int> column = {
+                        {"control", 0}, {"block", 1}, {"circles", 2}};
+                    for (const auto& [subject, values] : entries) {
+                        std::set<std::string> errors;
+                        for (const Row& row : rows_of(table, subject)) {
+                            EXPECT_EQ(row.at("alignment error (px)"),
+                                      values[column.at(row.at("condition"))])
+                                << subject;
+                            errors.insert(row.at("alignment error (px)"));
+                        }
+                        EXPECT_EQ(errors.size(), 3u) << "three different settings";
+                    }
+                },
+        },
+        {
+            // The first subject answers House to every cue, so exactly Rabbit-House is right;
+            // the second answers nothing.
+            .name = "memory",
+            .contents_key = "F3",
+            .start_time = "51234",
+            .subjects = {"key Enter\nidle\n" + repeated(20, "type House\nkey Enter\nidle\n"),
+                         "key Enter\nidle\n" + repeated(20, "key Enter\nidle\n")},
+            .restarted = "key Enter\nidle\n",
+            .header = {"subject", "recall order", "shown order", "pair", "method", "cue",
+                       "right word", "recalled word", "recalled right"},
+            .rows_per_subject = 20,
+            .agrees =
+                [](const CsvTable& table, const std::string& report) {
+                    auto entries = report_entries(report, "(\\d+) +(\\d+)");
+                    ASSERT_EQ(entries.size(), 2u);
+                    for (const auto& [subject, values] : entries) {
+                        int repeat = 0, image = 0;
+                        std::set<std::string> pairs;
+                        for (const Row& row : rows_of(table, subject)) {
+                            bool right = row.at("recalled right") == "yes";
+                            EXPECT_EQ(right, row.at("recalled word") == row.at("right word"));
+                            if (right) (row.at("method") == "REPEAT" ? repeat : image)++;
+                            pairs.insert(row.at("pair"));
+                        }
+                        EXPECT_EQ(pairs.size(), 20u);
+                        EXPECT_EQ(std::to_string(repeat), values[0]) << subject;
+                        EXPECT_EQ(std::to_string(image), values[1]) << subject;
+                    }
+                    std::vector<Row> first = rows_of(table, "1");
+                    ASSERT_FALSE(first.empty());
+                    EXPECT_EQ(first[0].at("recalled word"), "House");
+                    EXPECT_EQ(rows_of(table, "2")[0].at("recalled word"), "");
+                    EXPECT_EQ(std::stoi(entries["1"][0]) + std::stoi(entries["1"][1]), 1);
+                },
+        },
+        {
+            .name = "popout",
+            .contents_key = "F4",
+            .start_time = "77",
+            .subjects = {popout_task(400) + popout_task(400), popout_task(611) + popout_task(611)},
+            .restarted = "idle\nkey Enter\nwait 50\nidle\nwait 300\nclick 480 240 both\n",
+            .header = {"subject", "task", "block", "trial", "condition", "non-target items",
+                       "target present", "response", "right", "reaction time (ms)"},
+            .rows_per_subject = 82,
+            .agrees =
+                [](const CsvTable& table, const std::string& report) {
+                    // The report's rows of the last subject: the first four ten-value rows.
+                    auto values = matches(report, "((?: *\\d+){10}) \n");
+                    ASSERT_GE(values.size(), 5u);
+                    const char* labels[4][2] = {{"line target", "yes"},
+                                                {"line target", "no"},
+                                                {"arc target", "yes"},
+                                                {"arc target", "no"}};
+                    for (int r = 0; r < 4; ++r) {
+                        auto times = matches(values[r + 1][0], "(\\d+)");
+                        ASSERT_EQ(times.size(), 10u);
+                        for (const Row& row : rows_of(table, "2")) {
+                            if (row.at("block") != "experiment" || row.at("right") != "yes" ||
+                                row.at("task") != labels[r][0] ||
+                                row.at("target present") != labels[r][1]) {
+                                continue;
+                            }
+                            int column = std::stoi(row.at("non-target items")) / 3 - 1;
+                            EXPECT_EQ(std::to_string(std::stoi(row.at("reaction time (ms)")) / 10),
+                                      times[column][0])
+                                << labels[r][0] << " " << row.at("non-target items");
+                        }
+                    }
+                    int timed_out = 0;
+                    for (const Row& row : table.rows) {
+                        if (row.at("response") != "none") continue;
+                        timed_out++;
+                        EXPECT_EQ(row.at("right"), "no");
+                        EXPECT_EQ(row.at("block"), "experiment");
+                    }
+                    EXPECT_EQ(timed_out, 4) << "one time-out in each experiment block";
+                    EXPECT_EQ(rows_of(table, "1")[0].at("block"), "practice 1");
+                },
+        },
+        {
+            .name = "bsri",
+            .contents_key = "F5",
+            .start_time = "55",
+            .subjects = {bsri_subject(0, "F1"), bsri_subject(3, "F2")},
+            .restarted = "key F4\nidle\nkey F2\nidle\n",
+            .header = {"subject", "sex", "order", "item", "term", "scale", "rating"},
+            .rows_per_subject = 60,
+            .agrees =
+                [](const CsvTable& table, const std::string& report) {
+                    auto entries = report_entries(report,
+                                                  "(\\d\\.\\d\\d) (\\d\\.\\d\\d) (\\d\\.\\d\\d) "
+                                                  "[-+]\\d\\.\\d\\d +([FM])");
+                    ASSERT_EQ(entries.size(), 2u);
+                    const std::map<std::string, int> column = {
+                        {"masculinity", 0}, {"femininity", 1}, {"social desirability", 2}};
+                    for (const auto& [subject, values] : entries) {
+                        int sums[3] = {0, 0, 0};
+                        std::set<std::string> items;
+                        for (const Row& row : rows_of(table, subject)) {
+                            sums[column.at(row.at("scale"))] += std::stoi(row.at("rating"));
+                            items.insert(row.at("item"));
+                            EXPECT_EQ(row.at("sex"), values[3] == "F" ? "female" : "male");
+                        }
+                        EXPECT_EQ(items.size(), 60u);
+                        for (int s = 0; s < 3; ++s) {
+                            char mean[16];
+                            std::snprintf(mean, sizeof mean, "%.2f", sums[s] / 20.0);
+                            EXPECT_EQ(mean, values[s]) << subject << " scale " << s;
+                        }
+                    }
+                },
+        },
+        {
+            .name = "body-language",
+            .contents_key = "F6",
+            .start_time = "66",
+            .subjects = {body_language_subject(3, "F1"), body_language_subject(2, "F2")},
+            .restarted = "key Enter\nidle\nkey Enter\nidle\n",
+            .header = {"subject", "sex", "order", "pose", "term", "chosen term", "right"},
+            .rows_per_subject = 19,
+            .agrees =
+                [](const CsvTable& table, const std::string& report) {
+                    // Each pose line: its term, the last subject's term, the two counts.
+                    auto lines = matches(report,
+                                         "\r {8}(\\S+(?: \\S+)?) +(\\S+(?: \\S+)?) +"
+                                         "(\\d\\d) +(\\d\\d)\n");
+                    ASSERT_EQ(lines.size(), 19u);
+                    std::map<std::string, std::vector<std::string>> by_term;
+                    for (const auto& line : lines) by_term[line[0]] = line;
+                    std::map<std::string, int> female_right, male_right;
+                    for (const Row& row : table.rows) {
+                        if (row.at("right") != "yes") continue;
+                        (row.at("sex") == "female" ? female_right : male_right)[row.at("term")]++;
+                    }
+                    for (const Row& row : rows_of(table, "2")) {
+                        ASSERT_TRUE(by_term.count(row.at("term"))) << row.at("term");
+                        const auto& line = by_term[row.at("term")];
+                        EXPECT_EQ(row.at("chosen term"), line[1]);
+                        EXPECT_EQ(std::stoi(line[2]), female_right[row.at("term")]);
+                        EXPECT_EQ(std::stoi(line[3]), male_right[row.at("term")]);
+                    }
+                },
+        },
+        {
+            // Two controls, then the subjects; the names typed must never reach the file.
+            .name = "estimation",
+            .contents_key = "F7",
+            .start_time = "496",
+            .subjects = {typed("2") + typed("zorba") + typed("512") + typed("quill") +
+                             typed("301") + typed("yvette") + typed("444"),
+                         typed("xavier") + typed("1207")},
+            .restarted = "type wilma\nidle\n",
+            .header = {"subject", "role", "estimate", "estimate as listed"},
+            .rows_per_subject = 0,
+            .agrees =
+                [](const CsvTable& table, const std::string& report) {
+                    ASSERT_EQ(table.rows.size(), 4u);
+                    std::vector<std::string> controls, subjects;
+                    for (const Row& row : table.rows) {
+                        (row.at("role") == "control" ? controls : subjects)
+                            .push_back(row.at("estimate"));
+                    }
+                    EXPECT_EQ(controls, (std::vector<std::string>{"512", "301"}));
+                    EXPECT_EQ(subjects, (std::vector<std::string>{"444", "1207"}));
+                    // The report lists both columns with five digits each.
+                    for (const char* estimate : {"00512", "00301", "00444", "01207"}) {
+                        EXPECT_NE(report.find(estimate), std::string::npos) << estimate;
+                    }
+                },
+        },
+        {
+            .name = "stereotypes",
+            .contents_key = "F8",
+            .start_time = "88",
+            .subjects = {repeated(4, ten_adjectives(1)), repeated(4, ten_adjectives(2))},
+            .restarted = "key Enter\nidle\n",
+            .header = {"subject", "order", "group", "chosen adjectives", "favourableness"},
+            .rows_per_subject = 4,
+            .agrees =
+                [](const CsvTable& table, const std::string& report) {
+                    std::map<std::string, std::map<std::string, int>> chosen;  // group, adjective
+                    for (const Row& row : table.rows) {
+                        auto adjectives = matches(row.at("chosen adjectives") + "; ", "(.+?); ");
+                        EXPECT_EQ(adjectives.size(), 10u);
+                        for (const auto& a : adjectives) chosen[row.at("group")][a[0]]++;
+                    }
+                    // The report's halves: the two group names, then ten lines of
+                    // "adjective count  adjective count".
+                    size_t checked = 0;
+                    for (const auto& names :
+                         {std::pair<std::string, std::string>{"GERMANS", "ENGLISH"},
+                          {"IRISH", "JEWS"}}) {
+                        size_t at = report.find(names.first);
+                        ASSERT_NE(at, std::string::npos);
+                        std::string half = report.substr(at, 1200);
+                        auto lines = matches(half, "\r *(\\S.*?) +(\\d+)  (\\S.*?) +(\\d+)\n");
+                        ASSERT_GE(lines.size(), 10u);
+                        for (size_t l = 0; l < 10; ++l) {
+                            EXPECT_EQ(std::stoi(lines[l][1]), chosen[names.first][lines[l][0]])
+                                << names.first << " " << lines[l][0];
+                            EXPECT_EQ(std::stoi(lines[l][3]), chosen[names.second][lines[l][2]])
+                                << names.second << " " << lines[l][2];
+                            checked++;
+                        }
+                    }
+                    EXPECT_EQ(checked, 20u);
+                },
+        },
+    };
+}
+
+TEST(SavedResults, EveryExperimentsFileReadsBackAsItsReport) {
+    for (const SavedCase& c : saved_cases()) {
+        SCOPED_TRACE(c.name);
+        std::string folder = fresh_test_dir(std::string("saved-") + c.name);
+        std::string script =
+            std::string(TO_CONTENTS) + "key " + c.contents_key + "\nidle\nwait 20\n";
+        for (size_t s = 0; s < c.subjects.size(); ++s) {
+            if (s + 1 == c.subjects.size()) script += c.restarted + RESTART;
+            script += c.subjects[s];
+            script += s + 1 < c.subjects.size() ? NEXT_SUBJECT : PRINT_AND_END;
+        }
+        SimToolResult run = run_sim_tool(std::string("saved_") + c.name, script,
+                                         {"--results", folder}, {"--time", c.start_time});
+        ASSERT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.status, "0");
+
+        std::string path = only_file_ending(folder, std::string("_") + c.name + ".csv");
+        ASSERT_FALSE(path.empty());
+        EXPECT_TRUE(std::regex_match(std::filesystem::path(path).filename().string(),
+                                     std::regex("\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_.*")));
+        std::string text = read_text(path);
+        CsvTable table = read_csv_table(text);
+        EXPECT_EQ(table.header, c.header);
+        // Two finished subjects, numbered 1 and 2; the restarted attempt left nothing.
+        std::set<std::string> subjects;
+        for (const Row& row : table.rows) subjects.insert(row.at("subject"));
+        if (c.rows_per_subject > 0) {
+            EXPECT_EQ(subjects, (std::set<std::string>{"1", "2"}));
+            EXPECT_EQ(table.rows.size(), 2 * c.rows_per_subject);
+        }
+        c.agrees(table, text_of(run.printer));
+        if (std::string(c.name) == "estimation") {
+            for (const char* name : {"ZORBA", "QUILL", "YVETTE", "XAVIER", "WILMA"}) {
+                EXPECT_EQ(text.find(name), std::string::npos) << name;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SavedResults, RecordsAreQuotedAsRfc4180Asks) {
+    struct Case {
+        ResultRow fields;
+        std::string record;
+    };
+    const Case cases[] = {
+        {{"1", "Muller-Lyer", "6.63"}, "1,Muller-Lyer,6.63\r\n"},
+        {{"", ""}, ",\r\n"},
+        {{"Aggressive; Alert", "a,b"}, "Aggressive; Alert,\"a,b\"\r\n"},
+        {{"say \"yes\""}, "\"say \"\"yes\"\"\"\r\n"},
+        {{"two\r\nlines", "x\n"}, "\"two\r\nlines\",\"x\n\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(csv_record(c.fields), c.record);
+        CsvRecords back;
+        std::string why;
+        ASSERT_TRUE(parse_csv(csv_record(c.fields), back, why)) << why;
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0], c.fields);
+    }
+}
+
+// A run killed in the middle of its third subject: the file holds the first two, whole.
+TEST(SavedResults, AKilledRunKeepsEveryFinishedSubject) {
+    std::string folder = fresh_test_dir("saved-killed");
+    const std::string trial = "wait 30\nkey Enter\nwait 30\nkey Down 40\nkey Enter\n";
+    std::string script = std::string(TO_CONTENTS) + "key F1\nidle\nwait 20\n" + trial + trial +
+                         NEXT_SUBJECT + trial + trial + NEXT_SUBJECT + trial +
+                         "wait 30\nkey Enter\nwait 30\nkey Down 10\nkill\n";
+    SimToolResult run =
+        run_sim_tool("saved_killed", script, {"--results", folder}, {"--time", "9"});
+    EXPECT_EQ(run.exit_code, -1) << "ended by the signal";
+    EXPECT_EQ(run.status, "");
+    CsvTable table = read_csv_table(read_text(only_file_ending(folder, "_muller-lyer.csv")));
+    ASSERT_EQ(table.rows.size(), 4u);
+    for (size_t r = 0; r < 4; ++r) EXPECT_EQ(table.rows[r].at("subject"), r < 2 ? "1" : "2");
+}
+
+TEST(SavedResults, AFolderThatCannotBeUsedStopsTheStart) {
+    std::string base = fresh_test_dir("saved-unusable");
+    std::string file = base + "/a-file";
+    std::FILE* made = std::fopen(file.c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    struct Case {
+        std::vector<std::string> args;
+        std::string console;
+        std::string status;
+    };
+    const Case cases[] = {
+        {{"--results", file},
+         "quorvane: cannot save results in " + file + ": Not a directory\n",
+         "1"},
+        {{"--results", file + "/below"},
+         "quorvane: cannot save results in " + file + "/below: Not a directory\n",
+         "1"},
+        {{"--results"}, "quorvane: --results needs a folder (see quorvane --help)\n", "1"},
+        {{"--results="}, "quorvane: --results needs a folder (see quorvane --help)\n", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        SimToolResult run = run_sim_tool("saved_unusable", "idle\n", c.args);
+        EXPECT_EQ(run.console, c.console);
+        EXPECT_EQ(run.status, c.status);
+    }
+    // A folder that is missing, parents and all, is made.
+    std::string missing = base + "/new/results";
+    SimToolResult run =
+        run_sim_tool("saved_made", std::string(TO_CONTENTS) + "key F9\n", {"--results=" + missing});
+    EXPECT_EQ(run.status, "0");
+    EXPECT_TRUE(std::filesystem::is_directory(missing));
+}
+
+// The folder removed under a running class: that subject's rows are lost with one line on
+// standard error, and once the folder is back the next subject starts the file anew.
+TEST(SavedResults, ARemovedFolderCostsOnlyTheSubjectsOfItsAbsence) {
+    std::string folder = fresh_test_dir("saved-removed");
+    set_results_folder(folder);
+    SavedRun run = start_saved_run("test", {"subject", "value"});
+    testing::internal::CaptureStderr();
+    save_subject_rows(run, {{"1", "a"}});
+    std::string first_path = run.file.path;
+    std::filesystem::remove_all(folder);
+    save_subject_rows(run, {{"2", "b"}});
+    std::string absent = testing::internal::GetCapturedStderr();
+    std::filesystem::create_directories(folder);
+    testing::internal::CaptureStderr();
+    save_subject_rows(run, {{"3", "c"}});
+    std::string back = testing::internal::GetCapturedStderr();
+    std::string after_folder = read_text(first_path);
+    // The file alone removed: the next subject says where it goes from now on.
+    std::filesystem::remove(first_path);
+    testing::internal::CaptureStderr();
+    save_subject_rows(run, {{"4", "d"}});
+    std::string moved = testing::internal::GetCapturedStderr();
+    end_saved_run(run);
+    set_results_folder("");
+
+    EXPECT_EQ(std::count(absent.begin(), absent.end(), '\n'), 1) << absent;
+    EXPECT_NE(absent.find("could not save"), std::string::npos) << absent;
+    EXPECT_EQ(back, "") << "the folder made again takes the next subject without a word";
+    EXPECT_EQ(run.file.path, first_path) << "the same name again in the folder made anew";
+    EXPECT_EQ(after_folder, "subject,value\r\n3,c\r\n");
+    EXPECT_EQ(moved,
+              "quorvane: the results file was removed; saving in " + first_path + " from now on\n");
+    EXPECT_EQ(read_text(first_path), "subject,value\r\n4,d\r\n");
+}
+
+// A disk that fills in the middle of a subject's rows: the file is cut back to the subjects
+// before, so it never ends in a torn record. The limit is a file size limit in a child process.
+TEST(SavedResults, AFullDiskLeavesNoTornRecord) {
+    std::string folder = fresh_test_dir("saved-full");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        set_results_folder(folder);
+        SavedRun run = start_saved_run("full", {"subject", "value"});
+        save_subject_rows(run, {{"1", std::string(40, 'a')}});
+        save_subject_rows(run, {{"2", std::string(40, 'b')}, {"2", std::string(40, 'c')}});
+        save_subject_rows(run, {{"3", "d"}});
+        end_saved_run(run);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string path = only_file_ending(folder, "_full.csv");
+    EXPECT_EQ(read_text(path), "subject,value\r\n1," + std::string(40, 'a') + "\r\n3,d\r\n");
+}
+
+}  // namespace
