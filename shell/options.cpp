@@ -60,31 +60,27 @@ bool parse_options(int argc, char** argv, ProgramOptions& options, std::string& 
             options.list_displays = true;
         } else if (name == "--window") {
             options.windowed = true;
-        } else if (name == "--display") {
+        } else if (name == "--display" || name == "--results") {
+            // The value follows as the next argument unless it came after "=".
+            const char* missing = name == "--display" ? "--display needs a display number"
+                                                      : "--results needs a folder";
             if (!has_value) {
                 if (i + 1 >= argc) {
-                    error = unusable("--display needs a display number");
+                    error = unusable(missing);
                     return false;
                 }
                 value = argv[++i];
             }
-            if (!parse_display_number(value.c_str(), options.display_number)) {
+            if (name == "--results") {
+                if (value.empty()) {
+                    error = unusable(missing);
+                    return false;
+                }
+                options.results_folder = value;
+            } else if (!parse_display_number(value.c_str(), options.display_number)) {
                 error = unusable("--display needs a display number from 1, not '" + value + "'");
                 return false;
             }
-        } else if (name == "--results") {
-            if (!has_value) {
-                if (i + 1 >= argc) {
-                    error = unusable("--results needs a folder");
-                    return false;
-                }
-                value = argv[++i];
-            }
-            if (value.empty()) {
-                error = unusable("--results needs a folder");
-                return false;
-            }
-            options.results_folder = value;
         } else {
             error = unusable("unknown option " + name);
             return false;

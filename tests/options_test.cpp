@@ -26,8 +26,8 @@ TEST(Options, HelpNamesEveryOptionThePortsAndThePictureFolders) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.console.rfind("usage: quorvane [OPTION...] [PRINTER-PORT]\n", 0), 0u);
     for (const char* part :
-         {"--help", "--version", "--window", "--display N", "--list-displays", "/dev/lp0",
-          "/dev/usb/lp0", "CUPS", "lang_sm.bmp", "elixir.bmp", "$QUORVANE_DATA_DIR"}) {
+         {"--help", "--version", "--window", "--display N", "--list-displays", "--results DIR",
+          "/dev/lp0", "/dev/usb/lp0", "CUPS", "lang_sm.bmp", "elixir.bmp", "$QUORVANE_DATA_DIR"}) {
         EXPECT_NE(run.console.find(part), std::string::npos) << part;
     }
     std::string here = std::filesystem::current_path().string();
@@ -112,6 +112,7 @@ TEST(Options, ParsedOptionsAndWhatRemains) {
         bool windowed;
         int display_number;
         std::vector<std::string> remaining;
+        std::string results_folder = "";
     } cases[] = {
         {{}, false, 0, {}},
         {{"3"}, false, 0, {"3"}},
@@ -120,6 +121,8 @@ TEST(Options, ParsedOptionsAndWhatRemains) {
         {{"--display=12", "--window", "4"}, true, 12, {"4"}},
         {{"--display", "1", "--display", "2"}, false, 2, {}},
         {{"x", "--window", "y"}, true, 0, {"x", "y"}},
+        {{"--results", "2", "3"}, false, 0, {"3"}, "2"},
+        {{"4", "--results=class a", "--window"}, true, 0, {"4"}, "class a"},
     };
     for (Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -137,6 +140,7 @@ TEST(Options, ParsedOptionsAndWhatRemains) {
             remaining.push_back(options.remaining[i]);
         }
         EXPECT_EQ(remaining, c.remaining) << joined(c.args);
+        EXPECT_EQ(options.results_folder, c.results_folder) << joined(c.args);
         ASSERT_FALSE(options.remaining.empty());
         EXPECT_STREQ(options.remaining[0], "quorvane");
     }
