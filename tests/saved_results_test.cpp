@@ -23,6 +23,7 @@
 #include "tests/support/csv.h"
 #include "tests/support/files.h"
 #include "tests/support/processes.h"
+#include "tests/support/saved_files.h"
 
 namespace {
 
@@ -406,6 +407,7 @@ TEST(SavedResults, EveryExperimentsFileReadsBackAsItsReport) {
         EXPECT_TRUE(std::regex_match(std::filesystem::path(path).filename().string(),
                                      std::regex("\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_.*")));
         std::string text = read_text(path);
+        EXPECT_EQ(saved_file_fault(c.name, text), "");
         CsvTable table = read_csv_table(text);
         EXPECT_EQ(table.header, c.header);
         // Two finished subjects, numbered 1 and 2; the restarted attempt left nothing.
@@ -464,6 +466,7 @@ TEST(SavedResults, AKilledRunKeepsEveryFinishedSubject) {
     CsvTable table = read_csv_table(read_text(only_file_ending(folder, "_muller-lyer.csv")));
     ASSERT_EQ(table.rows.size(), 4u);
     for (size_t r = 0; r < 4; ++r) EXPECT_EQ(table.rows[r].at("subject"), r < 2 ? "1" : "2");
+    EXPECT_EQ(saved_file_fault("muller-lyer", read_text(only_file_ending(folder, ".csv"))), "");
 }
 
 TEST(SavedResults, AFolderThatCannotBeUsedStopsTheStart) {
@@ -558,6 +561,35 @@ TEST(SavedResults, AFullDiskLeavesNoTornRecord) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     std::string path = only_file_ending(folder, "_full.csv");
     EXPECT_EQ(read_text(path), "subject,value\r\n1," + std::string(40, 'a') + "\r\n3,d\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The check the random sessions make of every file they leave, shown to catch each fault.
+TEST(SavedResults, TheWholeFileCheckFindsEachKindOfDamage) {
+    const std::string header = "subject,order,task,end row,length (px),percent of standard\r\n";
+    const std::string one = "1,1,Horizon,330,50,30.12\r\n1,2,Muller-Lyer,255,11,6.63\r\n";
+    const std::string two = "2,1,Muller-Lyer,246,20,12.05\r\n2,2,Horizon,330,50,30.12\r\n";
+    struct Case {
+        std::string text;
+        bool whole;
+    };
+    const Case cases[] = {
+        {header + one + two, true},
+        {header, true},
+        {header + one + "2,1,Muller-Lyer,246,20,12.05\r\n", false},  // half a subject
+        {header + one + "2,1,Muller-Lyer,246,2", false},             // a torn record
+        {header + two, false},                                       // not from 1
+        {header + one + one, false},                                 // 1 twice
+        {"subject,order\r\n" + one, false},                          // another header
+        {header + "1,1,Horizon,330,50,30.12\r\n1,2,Horizon,330,50,30.12\r\n", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(saved_file_fault("muller-lyer", c.text).empty(), c.whole) << c.text;
+    }
+    EXPECT_EQ(saved_subject_count(header + one + two), 2);
 }
 
 }  // namespace

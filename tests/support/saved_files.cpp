@@ -1,0 +1,194 @@
+#include "tests/support/saved_files.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "tests/support/csv.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+struct Shape {
+    std::vector<std::string> header;
+    // "" when one subject's rows, in file order, are whole.
+    std::string (*whole)(const std::vector<Row>& rows);
+};
+
+std::set<std::string> column(const std::vector<Row>& rows, size_t index) {
+    std::set<std::string> values;
+    for (const Row& row : rows) values.insert(row[index]);
+    return values;
+}
+
+std::string orders_run_from_one(const std::vector<Row>& rows, size_t index) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i][index] != std::to_string(i + 1))
+            return "order " + rows[i][index] + " out of turn";
+    }
+    return "";
+}
+
+std::string count_is(const std::vector<Row>& rows, size_t count) {
+    if (rows.size() == count) return "";
+    return std::to_string(rows.size()) + " rows, not " + std::to_string(count);
+}
+
+std::string distinct(const std::vector<Row>& rows, size_t index, size_t count, const char* what) {
+    if (column(rows, index).size() == count) return "";
+    return std::string("not ") + std::to_string(count) + " different " + what;
+}
+
+std::string first_fault(std::initializer_list<std::string> faults) {
+    for (const std::string& fault : faults) {
+        if (!fault.empty()) return fault;
+    }
+    return "";
+}
+
+const std::map<std::string, Shape>& shapes() {
+    static const std::map<std::string, Shape> all = {
+        {"muller-lyer",
+         {{"subject", "order", "task", "end row", "length (px)", "percent of standard"},
+          [](const std::vector<Row>& rows) {
+              return first_fault(
+                  {count_is(rows, 2), orders_run_from_one(rows, 1), distinct(rows, 2, 2, "tasks")});
+          }}},
+        {"poggendorff",
+         {{"subject", "order", "condition", "end row", "alignment error (px)"},
+          [](const std::vector<Row>& rows) {
+              return first_fault({count_is(rows, 3), orders_run_from_one(rows, 1),
+                                  distinct(rows, 2, 3, "conditions")});
+          }}},
+        {"memory",
+         {{"subject", "recall order", "shown order", "pair", "method", "cue", "right word",
+           "recalled word", "recalled right"},
+          [](const std::vector<Row>& rows) {
+              return first_fault({count_is(rows, 20), orders_run_from_one(rows, 1),
+                                  distinct(rows, 2, 20, "shown places"),
+                                  distinct(rows, 3, 20, "pairs")});
+          }}},
+        {"popout",
+         {{"subject", "task", "block", "trial", "condition", "non-target items", "target present",
+           "response", "right", "reaction time (ms)"},
+          [](const std::vector<Row>& rows) -> std::string {
+              // Both tasks, each ending in an experiment block with one right trial for each
+              // of the twenty conditions.
+              std::map<std::string, std::set<std::string>> right;
+              for (const Row& row : rows) {
+                  if (row[2] == "experiment" && row[8] == "yes") right[row[1]].insert(row[4]);
+              }
+              if (right.size() != 2) return "not both tasks' experiment blocks";
+              for (const auto& [task, conditions] : right) {
+                  if (conditions.size() != 20) return task + " without all twenty conditions";
+              }
+              if (rows.back()[2] != "experiment") return "ends outside an experiment block";
+              return "";
+          }}},
+        {"bsri",
+         {{"subject", "sex", "order", "item", "term", "scale", "rating"},
+          [](const std::vector<Row>& rows) -> std::string {
+              std::string fault = first_fault({count_is(rows, 60), orders_run_from_one(rows, 2),
+                                               distinct(rows, 3, 60, "items")});
+              if (!fault.empty()) return fault;
+              std::set<std::string> sexes = column(rows, 1);
+              if (sexes.size() != 1 || (*sexes.begin() != "female" && *sexes.begin() != "male")) {
+                  return "no answer to the sex question";
+              }
+              return "";
+          }}},
+        {"body-language",
+         {{"subject", "sex", "order", "pose", "term", "chosen term", "right"},
+          [](const std::vector<Row>& rows) -> std::string {
+              std::string fault = first_fault({count_is(rows, 19), orders_run_from_one(rows, 2),
+                                               distinct(rows, 3, 19, "poses")});
+              if (!fault.empty()) return fault;
+              std::set<std::string> sexes = column(rows, 1);
+              if (sexes.size() != 1 || (*sexes.begin() != "female" && *sexes.begin() != "male")) {
+                  return "no answer to the sex question";
+              }
+              return "";
+          }}},
+        {"estimation",
+         {{"subject", "role", "estimate", "estimate as listed"},
+          [](const std::vector<Row>& rows) { return count_is(rows, 1); }}},
+        {"stereotypes",
+         {{"subject", "order", "group", "chosen adjectives", "favourableness"},
+          [](const std::vector<Row>& rows) -> std::string {
+              std::string fault = first_fault({count_is(rows, 4), orders_run_from_one(rows, 1),
+                                               distinct(rows, 2, 4, "groups")});
+              if (!fault.empty()) return fault;
+              for (const Row& row : rows) {
+                  size_t separators = 0;
+                  for (size_t at = row[3].find("; "); at != std::string::npos;
+                       at = row[3].find("; ", at + 2)) {
+                      separators++;
+                  }
+                  if (separators != 9) return "not ten adjectives for " + row[2];
+              }
+              return "";
+          }}},
+    };
+    return all;
+}
+
+// The subjects of a file in order, each with its rows; the key is the role and the number.
+struct Subject {
+    std::string key;
+    std::vector<Row> rows;
+};
+
+std::vector<Subject> subjects_of(const CsvRecords& records, bool with_role) {
+    std::vector<Subject> subjects;
+    for (size_t r = 1; r < records.size(); ++r) {
+        std::string key = records[r][0];
+        if (with_role) key = records[r][1] + " " + key;
+        if (subjects.empty() || subjects.back().key != key) subjects.push_back({key, {}});
+        subjects.back().rows.push_back(records[r]);
+    }
+    return subjects;
+}
+
+}  // namespace
+
+std::string saved_file_fault(const std::string& experiment, const std::string& text) {
+    auto shape = shapes().find(experiment);
+    if (shape == shapes().end()) return "no such experiment: " + experiment;
+    CsvRecords records;
+    std::string why;
+    if (!parse_csv(text, records, why)) return "not RFC 4180: " + why;
+    if (records.empty() || records[0] != shape->second.header) return "not the experiment's header";
+    for (size_t r = 1; r < records.size(); ++r) {
+        if (records[r].size() != records[0].size()) {
+            return "record " + std::to_string(r) + " has " + std::to_string(records[r].size()) +
+                   " fields";
+        }
+    }
+    bool estimation = experiment == "estimation";
+    std::map<std::string, int> next_number;  // by role
+    bool subjects_begun = false;
+    for (const Subject& subject : subjects_of(records, estimation)) {
+        std::string role = estimation ? subject.rows[0][1] : "";
+        if (estimation) {
+            if (role == "subject") subjects_begun = true;
+            if (role == "control" && subjects_begun) return "a control after the subjects";
+        }
+        int expected = ++next_number[role];
+        if (subject.rows[0][0] != std::to_string(expected)) {
+            return "subject " + subject.rows[0][0] + " where " + std::to_string(expected) +
+                   " was due";
+        }
+        std::string fault = shape->second.whole(subject.rows);
+        if (!fault.empty()) return "subject " + subject.key + ": " + fault;
+    }
+    return "";
+}
+
+int saved_subject_count(const std::string& text) {
+    CsvRecords records;
+    std::string why;
+    if (!parse_csv(text, records, why) || records.size() < 2) return 0;
+    bool with_role = records[0].size() > 1 && records[0][1] == "role";
+    return static_cast<int>(subjects_of(records, with_role).size());
+}

@@ -1,0 +1,12 @@
+// What every saved results file must be, whatever a session did: RFC 4180, the experiment's
+// header, and nothing but whole subjects numbered from 1 without a gap. A run that was closed,
+// killed or restarted at any moment must still leave such a file.
+#pragma once
+
+#include <string>
+
+// "" when the file is whole; otherwise what is wrong with it. experiment is the file name's
+// part: "muller-lyer", "popout", ...
+std::string saved_file_fault(const std::string& experiment, const std::string& text);
+// The number of whole subjects in such a file (for Estimation, controls and subjects together).
+int saved_subject_count(const std::string& text);
