@@ -50,15 +50,16 @@ using Clock = std::chrono::steady_clock;
 // the first F3 must show the message. The simulated printer is off line for the first report
 // unless it is to print.
 std::string session_script(bool first_report_prints) {
+    const char* const adjustments[] = {"key Up 30\n", "key Down 40\n"};
     std::string script = "idle\nkey Enter\nwait 500\nidle\nkey F1\n";
-    for (const char* adjustment : {"key Up 30\n", "key Down 40\n"}) {
+    for (int subject = 0; subject < 2; ++subject) {
+        if (subject > 0) script += "key F1\n";
         for (int task = 0; task < 2; ++task) {
             script += "wait 100\nkey Enter\nwait 50\n";
-            script += adjustment;
+            script += adjustments[subject];
             script += "key Enter\n";
         }
         script += "wait 50\n";
-        if (adjustment[4] == 'U') script += "key F1\n";
     }
     script += "key F2\nwait 50\nshot table\nkey Enter\nwait 50\nshot menu\n";
     script += first_report_prints ? "printer ready\n" : "printer offline\n";
@@ -186,7 +187,10 @@ struct StandInDevice {
                 pollfd watched = {far_side, POLLIN, 0};
                 if (poll(&watched, 1, 5) <= 0) continue;
                 ssize_t got = read(far_side, buffer, sizeof buffer);
-                if (got <= 0) continue;
+                if (got <= 0) {
+                    std::this_thread::sleep_for(5ms);
+                    continue;
+                }
                 std::lock_guard<std::mutex> lock(mutex);
                 received.append(buffer, static_cast<size_t>(got));
             }
@@ -254,6 +258,9 @@ const Reference& reference(const Row& row) {
     return r;
 }
 
+const char* const SERVER_VARIABLES[] = {"CUPS_SERVER", "CUPS_SERVERROOT", "LPDEST", "PRINTER"};
+
+// The print service's tools and library see the private server only.
 void set_server_variables(const PrivateServer& server) {
     setenv("CUPS_SERVER", server.socket.c_str(), 1);
     setenv("CUPS_SERVERROOT", (server.dir + "/conf").c_str(), 1);
@@ -275,8 +282,28 @@ class PrinterFaults : public ::testing::TestWithParam<Row> {
     PrivateServer server;
     PrintProxy proxy;
     bool proxy_started = false;
+    struct SavedVariable {
+        const char* name;
+        bool was_set;
+        std::string value;
+    };
+    std::vector<SavedVariable> saved_variables;
+
+    void SetUp() override {
+        for (const char* name : SERVER_VARIABLES) {
+            const char* value = getenv(name);
+            saved_variables.push_back({name, value != nullptr, value ? value : ""});
+        }
+    }
 
     void TearDown() override {
+        for (const SavedVariable& saved : saved_variables) {
+            if (saved.was_set) {
+                setenv(saved.name, saved.value.c_str(), 1);
+            } else {
+                unsetenv(saved.name);
+            }
+        }
         transport_select(0);
         transport_testing_use_device_path(0, nullptr);
         if (proxy_started) stop_proxy(proxy);
@@ -488,6 +515,9 @@ TEST_P(PrinterFaults, OutcomeInTimeResultsKeptAndTheRetryPrintsTheWholeReportOnc
     EXPECT_EQ(run.status, -1) << "the program ended";
     ASSERT_GT(reports[1].calls, 0) << "the first report never reached the printer";
     ASSERT_GT(reports[2].calls, 0) << "the retry never reached the printer";
+    if (proxy_started) {
+        EXPECT_TRUE(wait_for_chosen_request(proxy, 0ms)) << "the stand-in's request never came";
+    }
 
     // The screens: the message by its bound, the subject menu after its OK, the class table as it
     // was; all exactly as on the simulated printer.
