@@ -92,6 +92,7 @@ enum class Fault {
     DocumentDropped,
     DocumentTrickled,
     JobCreationTrickled,
+    HoldTrickled,
     ReleaseTrickled,
 };
 
@@ -145,6 +146,9 @@ const Row ROWS[] = {
     // The job's creation: its answer time.
     {"JobCreationTrickled", "answer to the job's creation trickled", Fault::JobCreationTrickled,
      Port::Service, false, false, 2.5},
+    // The hold's answer time, then the cancel's connect and answer.
+    {"HoldTrickled", "answer to the job's hold trickled", Fault::HoldTrickled, Port::Service, false,
+     false, 7.5},
     // The release took effect, its answer was lost: the job's state says so. The release's
     // answer time, then the state's connect and answer.
     {"ReleaseTrickled", "answer to the job's release trickled", Fault::ReleaseTrickled,
@@ -359,6 +363,7 @@ class PrinterFaults : public ::testing::TestWithParam<Row> {
             case Fault::DocumentDropped:
             case Fault::DocumentTrickled:
             case Fault::JobCreationTrickled:
+            case Fault::HoldTrickled:
             case Fault::ReleaseTrickled:
                 break;  // the stand-in acts on the request itself
         }
@@ -395,6 +400,7 @@ class PrinterFaults : public ::testing::TestWithParam<Row> {
             case Fault::DocumentDropped:
             case Fault::DocumentTrickled:
             case Fault::JobCreationTrickled:
+            case Fault::HoldTrickled:
             case Fault::ReleaseTrickled:
                 break;  // the stand-in acts on the first such request only
         }
@@ -415,6 +421,9 @@ class PrinterFaults : public ::testing::TestWithParam<Row> {
             case Fault::JobCreationTrickled:
                 operation = IPP_OP_CREATE_JOB;
                 break;
+            case Fault::HoldTrickled:
+                operation = IPP_OP_HOLD_JOB;
+                break;
             case Fault::ReleaseTrickled:
                 operation = IPP_OP_RELEASE_JOB;
                 break;
@@ -427,7 +436,8 @@ class PrinterFaults : public ::testing::TestWithParam<Row> {
         transport_testing_use_print_server(proxy.socket.c_str());
     }
 
-    // The report's bytes at the capture end of the print service: each job's file by id.
+    // The report's bytes at the capture end of the print service: each job's file by id, once no
+    // job is left to do.
     std::vector<std::pair<ServerJob, std::string>> captured_jobs(size_t expected_completed) {
         std::vector<ServerJob> jobs;
         Clock::time_point give_up = Clock::now() + 10s;
@@ -437,7 +447,7 @@ class PrinterFaults : public ::testing::TestWithParam<Row> {
             bool busy = false;
             for (const ServerJob& job : jobs) {
                 completed += job.state == IPP_JSTATE_COMPLETED;
-                busy |= job.state == IPP_JSTATE_PENDING || job.state == IPP_JSTATE_PROCESSING;
+                busy |= job.state < IPP_JSTATE_CANCELED;
             }
             if ((completed >= expected_completed && !busy) || Clock::now() > give_up) break;
             std::this_thread::sleep_for(20ms);
@@ -463,6 +473,10 @@ TEST_P(PrinterFaults, OutcomeInTimeResultsKeptAndTheRetryPrintsTheWholeReportOnc
         ASSERT_TRUE(device.open(dir + "/lp0")) << std::strerror(errno);
         transport_testing_use_device_path(0, device.link.c_str());
     } else {
+        // A job left without its document is ended by the server itself a second after its
+        // creation, instead of a quarter of an hour, so that the row can tell that nothing is
+        // left waiting.
+        server.extra_configuration = "MultipleOperationTimeout 1\n";
         ASSERT_TRUE(start_server(server)) << server.error;
         set_server_variables(server);
         transport_testing_use_print_server(server.socket.c_str());
@@ -602,6 +616,9 @@ TEST_P(PrinterFaults, OutcomeInTimeResultsKeptAndTheRetryPrintsTheWholeReportOnc
         EXPECT_EQ(whole, printed) << "jobs: " << states << "\nthe end of the server's log:\n"
                                   << log.substr(log.size() - std::min<size_t>(log.size(), 4000));
         EXPECT_EQ(partial, 0) << "jobs: " << states;
+        for (const auto& [job, bytes] : jobs) {
+            EXPECT_GE(job.state, IPP_JSTATE_CANCELED) << "job " << job.id << " left waiting";
+        }
         bool last_is_it = !jobs.empty() && jobs.back().second == expected.report &&
                           jobs.back().first.state == IPP_JSTATE_COMPLETED;
         EXPECT_TRUE(last_is_it) << "the retry's job is not the one printed; jobs: " << states;

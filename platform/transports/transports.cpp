@@ -267,9 +267,7 @@ bool successful(ipp_t* response) {
 
 // The job is created on our own connection, so a service that stops answering costs no more
 // than the request's deadline (the library's own job creation looks the destination up again
-// on connections of its own, with time-outs of a minute). It is created held: it prints only
-// once it is released, after the service said it took the document, so that a document whose
-// answer was lost can still be cancelled before any of it prints.
+// on connections of its own, with time-outs of a minute).
 int create_job(ServiceLine& line, const char* name) {
     char uri[HTTP_MAX_URI];
     char resource[HTTP_MAX_URI];
@@ -281,7 +279,6 @@ int create_job(ServiceLine& line, const char* name) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "Quorvane report");
-    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
     ipp_t* response = nullptr;
     bool in_time =
         within_deadline(line, [&] { response = cupsDoRequest(line.http, request, resource); });
@@ -360,6 +357,23 @@ int job_state(ServiceLine& line, const char* name, int job) {
     return state;
 }
 
+// The job is held before its document goes, and prints only once it is released, after the
+// service said it took the document: a document whose answer was lost can still be cancelled
+// before any of it prints. It is held by a request of its own rather than at its creation, so
+// that a job whose creation's answer was lost, which cannot be cancelled, is still ended by the
+// service when no document comes.
+bool hold_job(ServiceLine& line, const char* name, int job) {
+    ipp_t* request = job_request(IPP_OP_HOLD_JOB, name, job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "job-hold-until", nullptr,
+                 "indefinite");
+    ipp_t* response = nullptr;
+    bool in_time =
+        within_deadline(line, [&] { response = cupsDoRequest(line.http, request, "/jobs"); });
+    bool held = in_time && successful(response);
+    ippDelete(response);
+    return held;
+}
+
 // Lets the held job print. When the answer is lost, the job's state tells whether the release
 // took effect; a job still held, or one whose state is not known, is cancelled and does not
 // count as printed.
@@ -388,7 +402,7 @@ bool submit_report(ServiceLine& line) {
         disconnect(line);
         return false;
     }
-    if (!send_document(line, name, job)) {
+    if (!hold_job(line, name, job) || !send_document(line, name, job)) {
         cancel_job(line, name, job);
         return false;
     }

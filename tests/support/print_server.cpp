@@ -108,7 +108,8 @@ bool write_configuration(PrivateServer& server, int port) {
         "DirtyCleanInterval 0\n"
         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
         "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
-        "</Policy>\n";
+        "</Policy>\n" +
+        server.extra_configuration;
     std::string files = "ServerRoot " + d + "/conf\nStateDir " + d + "/state\nRequestRoot " + d +
                         "/spool\nTempDir " + d + "/spool/tmp\nCacheDir " + d +
                         "/cache\nServerBin " + d +

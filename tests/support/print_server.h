@@ -24,6 +24,8 @@ struct PrivateServer {
     std::string socket;
     pid_t pid = -1;
     std::string error;  // why it could not start
+    // Lines added to the server's configuration, set before it starts.
+    std::string extra_configuration;
 
     std::string out() const { return dir + "/out"; }
     std::string log() const;
