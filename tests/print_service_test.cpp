@@ -220,12 +220,12 @@ TEST_F(PrintService, DocumentRequestHeldDroppedOrTrickledFailsTheReportAndLeaves
     struct Case {
         const char* what;
         ProxyAction action;
-        bool document_reaches_server;
     };
+    // Trickled, the document reaches the server whole; only its answer is late.
     const Case cases[] = {
-        {"held", ProxyAction::Hold, false},
-        {"dropped", ProxyAction::Drop, false},
-        {"trickled", ProxyAction::Trickle, true},
+        {"held", ProxyAction::Hold},
+        {"dropped", ProxyAction::Drop},
+        {"trickled", ProxyAction::Trickle},
     };
     size_t jobs_before = 0;
     for (const Case& c : cases) {
@@ -241,14 +241,13 @@ TEST_F(PrintService, DocumentRequestHeldDroppedOrTrickledFailsTheReportAndLeaves
         // One deadline for the whole answer, not one for each read.
         EXPECT_LT(took, 4s);
 
-        // The job made for the report was cancelled: nothing is left waiting for its document.
+        // The job made for the report was cancelled before any of it printed: nothing is left
+        // waiting for its document, and a document that came is not printed behind the
+        // report's failure.
         std::vector<Job> jobs = finished_jobs(jobs_before);
         ASSERT_EQ(jobs.size(), 1u);
-        EXPECT_GE(jobs[0].state, IPP_JSTATE_CANCELED);
-        if (!c.document_reaches_server) {
-            EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED);
-            EXPECT_FALSE(fs::exists(server.out() + "/job-" + std::to_string(jobs[0].id)));
-        }
+        EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED);
+        EXPECT_FALSE(fs::exists(server.out() + "/job-" + std::to_string(jobs[0].id)));
 
         // The service is usable again at once: the next report goes through whole.
         EXPECT_TRUE(send_when_ready(REPORT));

@@ -137,6 +137,9 @@ void run_command(const SimCommand& command) {
             break;
         }
         case SimCommand::Kind::Printer:
+            if (engine.config.printer_route.script_state) {
+                engine.config.printer_route.script_state(command.name);
+            }
             world.printer_state = command.name;
             world.printer_bytes_left = command.byte_count;
             break;
@@ -374,9 +377,11 @@ void backend_console_write(const char* text) {
 
 void backend_printer_select(int index) {
     world.printer_index = index;
+    if (engine.config.printer_route.select) engine.config.printer_route.select(index);
 }
 
 PrinterLine backend_printer_status() {
+    if (engine.config.printer_route.status) return engine.config.printer_route.status();
     if (world.printer_state == "ready") return PrinterLine::Ready;
     // An off-line printer on a device keeps its busy line up; the print service refuses at once.
     if (world.printer_state == "offline" && world.printer_index < 3) return PrinterLine::Busy;
@@ -384,6 +389,7 @@ PrinterLine backend_printer_status() {
 }
 
 bool backend_printer_send(uint8_t byte) {
+    if (engine.config.printer_route.send) return engine.config.printer_route.send(byte);
     if (world.printer_state != "ready") return false;
     world.printer_bytes.push_back(byte);
     if (world.printer_bytes_left > 0 && --world.printer_bytes_left == 0) {

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/png.h"
 
 // One script command, already parsed.
@@ -49,6 +51,17 @@ struct SimDisplay {
     int height = 768;
 };
 
+// A printer of the caller's in place of the simulated one (a test's stand-in reached through the
+// real transports): the program's printer calls go to select, status and send, and the script's
+// printer commands to script_state with the state's name, so that a script can change it at a
+// chosen moment. Unset, the simulated printer answers.
+struct SimPrinterRoute {
+    std::function<void(int index)> select;
+    std::function<PrinterLine()> status;
+    std::function<bool(uint8_t byte)> send;
+    std::function<void(const std::string& state)> script_state;
+};
+
 struct SimConfig {
     std::vector<SimCommand> script;
     std::string output_dir;
@@ -57,7 +70,8 @@ struct SimConfig {
     int display_result = 0;        // what opening the display answers (a graphics result code)
     bool short_of_memory = false;  // no memory to spare for saved screen images
     std::vector<SimDisplay> displays = {SimDisplay{}};
-    int pointer_display = 1;  // the display that holds the pointer at start-up, from 1
+    int pointer_display = 1;        // the display that holds the pointer at start-up, from 1
+    SimPrinterRoute printer_route;  // all four set, or none
 };
 
 // Thrown into the program when the script is done and the program has gone idle; the tool

@@ -291,6 +291,19 @@ int create_job(ServiceLine& line, const char* name) {
     return job;
 }
 
+// A request about one job, by its printer and id.
+ipp_t* job_request(ipp_op_t operation, const char* name, int job) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name);
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+}
+
 // The document, and whether the service's answer to it said it was taken. That answer is read
 // here: the library's document end reports the last status it has, which is still the job
 // creation's when no answer came.
@@ -324,6 +337,63 @@ void cancel_job(ServiceLine& line, const char* name, int job) {
     if (!cancelled || !in_time) disconnect(line);
 }
 
+// The job's state as the service answers on a fresh connection; 0 when it does not answer.
+int job_state(ServiceLine& line, const char* name, int job) {
+    disconnect(line);
+    if (!connect_service(line)) return 0;
+    ipp_t* request = job_request(IPP_OP_GET_JOB_ATTRIBUTES, name, job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "job-state");
+    ipp_t* response = nullptr;
+    bool in_time =
+        within_deadline(line, [&] { response = cupsDoRequest(line.http, request, "/"); });
+    int state = 0;
+    if (in_time && successful(response)) {
+        ipp_attribute_t* found = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+        if (found) state = ippGetInteger(found, 0);
+    }
+    ippDelete(response);
+    if (!in_time || state == 0) disconnect(line);
+    return state;
+}
+
+// The job is held before its document goes, and prints only once it is released, after the
+// service said it took the document: a document whose answer was lost can still be cancelled
+// before any of it prints. It is held by a request of its own rather than at its creation, so
+// that a job whose creation's answer was lost, which cannot be cancelled, is still ended by the
+// service when no document comes.
+bool hold_job(ServiceLine& line, const char* name, int job) {
+    ipp_t* request = job_request(IPP_OP_HOLD_JOB, name, job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "job-hold-until", nullptr,
+                 "indefinite");
+    ipp_t* response = nullptr;
+    bool in_time =
+        within_deadline(line, [&] { response = cupsDoRequest(line.http, request, "/jobs"); });
+    bool held = in_time && successful(response);
+    ippDelete(response);
+    return held;
+}
+
+// Lets the held job print. When the answer is lost, the job's state tells whether the release
+// took effect; a job still held, or one whose state is not known, is cancelled and does not
+// count as printed.
+bool release_job(ServiceLine& line, const char* name, int job) {
+    ipp_t* response = nullptr;
+    bool in_time = within_deadline(line, [&] {
+        response = cupsDoRequest(line.http, job_request(IPP_OP_RELEASE_JOB, name, job), "/jobs");
+    });
+    bool released = in_time && successful(response);
+    ippDelete(response);
+    if (released) return true;
+    int state = job_state(line, name, job);
+    if (state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING ||
+        state == IPP_JSTATE_COMPLETED) {
+        return true;
+    }
+    cancel_job(line, name, job);
+    return false;
+}
+
 bool submit_report(ServiceLine& line) {
     if (!connect_service(line) || line.destination.empty()) return false;
     const char* name = line.destination.c_str();
@@ -332,9 +402,11 @@ bool submit_report(ServiceLine& line) {
         disconnect(line);
         return false;
     }
-    if (send_document(line, name, job)) return true;
-    cancel_job(line, name, job);
-    return false;
+    if (!hold_job(line, name, job) || !send_document(line, name, job)) {
+        cancel_job(line, name, job);
+        return false;
+    }
+    return release_job(line, name, job);
 }
 
 bool service_send(ServiceLine& line, uint8_t byte) {

@@ -7,9 +7,11 @@
 //
 // Print service: the default destination. The bytes of a report are held in memory and go out
 // as one plain-text job when the form feed arrives; a report that fails part-way is dropped.
-// The report is sent only when the service's answer to its document says it was taken. Each
-// request has 3 s to connect and 2 s in all for its answer; a job left without its document
-// is cancelled. A call may therefore take seconds.
+// The job is made held and is released only when the service's answer to its document says it
+// was taken, so a report counted as not sent never prints; a release whose answer is lost
+// counts as sent when the job's state shows it took effect. Each request has 3 s to connect and
+// 2 s in all for its answer; a job left without its document, or still held, is cancelled. A
+// call may therefore take seconds.
 #pragma once
 
 #include <cstdint>

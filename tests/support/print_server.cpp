@@ -104,9 +104,12 @@ bool write_configuration(PrivateServer& server, int port) {
         std::to_string(port) + "\nListen " + server.socket +
         "\n"
         "Browsing Off\nWebInterface No\nDefaultAuthType None\n"
+        // Queues written out at once, so that a server killed and started again keeps them.
+        "DirtyCleanInterval 0\n"
         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
         "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
-        "</Policy>\n";
+        "</Policy>\n" +
+        server.extra_configuration;
     std::string files = "ServerRoot " + d + "/conf\nStateDir " + d + "/state\nRequestRoot " + d +
                         "/spool\nTempDir " + d + "/spool/tmp\nCacheDir " + d +
                         "/cache\nServerBin " + d +
@@ -373,8 +376,7 @@ std::string PrivateServer::log() const {
 }
 
 bool start_server(PrivateServer& server) {
-    std::string cupsd = cupsd_path();
-    if (cupsd.empty()) {
+    if (cupsd_path().empty()) {
         server.error = "cupsd not found: install the cups package (tools/deps.sh)";
         return false;
     }
@@ -390,6 +392,11 @@ bool start_server(PrivateServer& server) {
         server.error = "could not write the configuration in " + server.dir;
         return false;
     }
+    return restart_server(server);
+}
+
+bool restart_server(PrivateServer& server) {
+    std::string cupsd = cupsd_path();
     server.pid = spawn(
         {cupsd, "-f", "-c", server.dir + "/cupsd.conf", "-s", server.dir + "/cups-files.conf"},
         false);

@@ -24,6 +24,8 @@ struct PrivateServer {
     std::string socket;
     pid_t pid = -1;
     std::string error;  // why it could not start
+    // Lines added to the server's configuration, set before it starts.
+    std::string extra_configuration;
 
     std::string out() const { return dir + "/out"; }
     std::string log() const;
@@ -34,6 +36,9 @@ extern const char* const CAPTURE_QUEUE;
 
 // Starts cupsd in a fresh temporary folder and waits until it answers.
 bool start_server(PrivateServer& server);
+// Starts cupsd again in the folder of a server that was stopped or killed, with what it had kept
+// there (its queues, its jobs).
+bool restart_server(PrivateServer& server);
 // Adds the capture queue, accepting and enabled, as the default destination.
 bool add_capture_queue(PrivateServer& server);
 void stop_server(PrivateServer& server);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/devices.h"
 #include "platform/graphics.h"
@@ -36,6 +37,7 @@ bool run_in_sim_with(const std::string& script, const SimOptions& options,
     config.mouse = options.mouse;
     config.display_result = options.display_result;
     config.short_of_memory = options.short_of_memory;
+    config.printer_route = options.printer_route;
     sim_configure(config);
     program_reset();
     try {
@@ -51,10 +53,16 @@ bool run_in_sim_with(const std::string& script, const SimOptions& options,
 
 ProgramRun run_program(std::vector<std::string> args, int display_result,
                        const std::string& script) {
-    ProgramRun result;
-    args.insert(args.begin(), "quorvane");
     SimOptions options;
     options.display_result = display_result;
+    return run_program_with(std::move(args), options, script);
+}
+
+ProgramRun run_program_with(std::vector<std::string> args, const SimOptions& given,
+                            const std::string& script) {
+    ProgramRun result;
+    args.insert(args.begin(), "quorvane");
+    SimOptions options = given;
     options.open_graphics = false;
     run_in_sim_with(script, options, [&] {
         std::vector<char*> argv;

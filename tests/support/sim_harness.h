@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/sim.h"
 #include "tests/support/screen.h"
 
 // Runs body on a fresh sim backend, with every piece of program state at its start-up value,
@@ -18,9 +19,10 @@ bool run_in_sim(const std::string& script, const std::function<void()>& body, bo
 struct SimOptions {
     bool mouse = true;
     int64_t calendar_seconds = 0;
-    int display_result = 0;        // a graphics result code the display answers with
-    bool open_graphics = true;     // initgraph before the body
-    bool short_of_memory = false;  // no memory for saved screen images
+    int display_result = 0;         // a graphics result code the display answers with
+    bool open_graphics = true;      // initgraph before the body
+    bool short_of_memory = false;   // no memory for saved screen images
+    SimPrinterRoute printer_route;  // the printer in place of the simulated one
 };
 // The same with every option; the body runs with the graphics closed unless open_graphics.
 bool run_in_sim_with(const std::string& script, const SimOptions& options,
@@ -39,6 +41,9 @@ struct ProgramRun {
 // opening the display answers display_result.
 ProgramRun run_program(std::vector<std::string> args, int display_result = 0,
                        const std::string& script = "");
+// The same with every option (open_graphics is not used: the program opens its own).
+ProgramRun run_program_with(std::vector<std::string> args, const SimOptions& options,
+                            const std::string& script);
 
 // Where the shots of the latest in-process run go.
 std::string in_sim_output_dir();
