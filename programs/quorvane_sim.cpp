@@ -62,6 +62,9 @@ a line after " #" (except after type).
   shot NAME           write OUTDIR/NAME.png: the screen now, 640 x 480, pointer not drawn
   printer ready|offline|absent  the printer's state from now on (default ready)
   printer ready N     ready for N more bytes, then off line (a report that fails part way)
+  close               the window's close button: the program ends there at once with
+                      status 0, as the real window's does, and the rest of the script is
+                      not run
 
 After the last command the program runs on until it next looks for input and finds none.
 
@@ -182,6 +185,12 @@ int main(int argc, char** argv) {
         return usage_error(("cannot make " + config.output_dir).c_str());
     }
 
+    const std::string status_path = config.output_dir + "/status.txt";
+    config.window_closed = [status_path] {
+        bool written = sim_write_outputs();
+        std::ofstream(status_path) << "0\n";
+        std::exit(written ? 0 : 1);
+    };
     sim_configure(config);
     std::vector<char*> program_argv;
     for (std::string& arg : program_args) program_argv.push_back(arg.data());
@@ -195,6 +204,6 @@ int main(int argc, char** argv) {
         status = "running";
     }
     bool written = sim_write_outputs();
-    std::ofstream(config.output_dir + "/status.txt") << status << '\n';
+    std::ofstream(status_path) << status << '\n';
     return written ? 0 : 1;
 }

@@ -136,6 +136,10 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
                 release.line = line_number;
                 commands.push_back(release);
             }
+        } else if (verb == "close") {
+            if (!args.empty()) return fail("close takes no arguments");
+            command.kind = SimCommand::Kind::Close;
+            commands.push_back(command);
         } else if (verb == "release" || verb == "idle") {
             if (!args.empty()) return fail(verb + " takes no arguments");
             command.kind = verb == "release" ? SimCommand::Kind::Release : SimCommand::Kind::Idle;

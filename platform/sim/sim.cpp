@@ -48,6 +48,7 @@ struct World {
     int opened_display = 0;
     bool opened_windowed = false;
     int64_t event_polls = 0;
+    bool window_closed = false;
 };
 
 // Set by the program before it opens the display; kept apart from the world, which a fresh
@@ -139,6 +140,12 @@ void run_command(const SimCommand& command) {
             world.printer_state = command.name;
             world.printer_bytes_left = command.byte_count;
             break;
+        case SimCommand::Kind::Close:
+            world.window_closed = true;
+            world.display_open = false;
+            stepping = false;
+            if (engine.config.window_closed) engine.config.window_closed();
+            throw SimWindowClosed();
     }
 }
 
@@ -205,6 +212,9 @@ int64_t sim_event_polls() {
 
 int sim_opened_display() {
     return world.opened_display;
+}
+bool sim_window_closed() {
+    return world.window_closed;
 }
 bool sim_opened_windowed() {
     return world.opened_windowed;
