@@ -2,7 +2,7 @@
 // random input and whole classes, run through quorvane-sim on all cores. Each session comes
 // from its seed alone, so a finding's seed replays it: soak SEED 1.
 //
-// usage: soak [--saved-results] [--jobs N] [--keep DIR] FIRST-SEED COUNT
+// usage: soak [--saved-results] [--jobs N] [--keep DIR] [--keep-all] FIRST-SEED COUNT
 #include <unistd.h>
 
 #include <atomic>
@@ -36,8 +36,9 @@ struct Tally {
 };
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: soak [--saved-results] [--jobs N] [--keep DIR] FIRST-SEED COUNT\n");
+    std::fprintf(
+        stderr,
+        "usage: soak [--saved-results] [--jobs N] [--keep DIR] [--keep-all] FIRST-SEED COUNT\n");
     return 2;
 }
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     SessionSettings settings;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     std::string keep_dir = std::string(QUORVANE_BINARY_DIR) + "/soak";
+    bool keep_all = false;
     std::vector<std::string> numbers;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
             settings.saved_results = true;
         } else if (arg == "--jobs" && i + 1 < argc) {
             jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+        } else if (arg == "--keep-all") {
+            keep_all = true;
         } else if (arg == "--keep" && i + 1 < argc) {
             keep_dir = argv[++i];
         } else if (!arg.empty() && arg[0] != '-') {
@@ -94,7 +98,7 @@ int main(int argc, char** argv) {
             tally.reports += static_cast<int>(plan.reports.size());
             if (!plan.results_folder.empty() && !saved.checked) tally.saved_results_unchecked++;
             if (findings.empty()) {
-                std::filesystem::remove_all(dir);
+                if (!keep_all) std::filesystem::remove_all(dir);
                 continue;
             }
             tally.findings++;

@@ -91,46 +91,59 @@ TEST(Monkey, Stereotypes) {
     run_seeds(8, 20);
 }
 
-// The whole-class checks see a report that is missing, cut short or unlike its twin: a whole
-// class with a failed attempt before a report and two reports of the same class, run once, then
-// held against a printer that lost a report's last byte, one that printed something else, and
-// a plan that asked for one report more.
+// The whole-class checks see a report that is missing, cut short or unlike its twin, in every
+// experiment: a whole class with a failed attempt before a report and two reports of the same
+// class, run once, then held against a printer that lost a report's last byte, one that
+// printed something else, and a plan that asked for one report more or for another class.
 TEST(Monkey, WholeClassChecksSeeReportsMissingCutShortOrChanged) {
-    SessionPlan plan;
-    for (uint64_t seed = 1; plan.reports.size() < 3; ++seed) {
-        SessionPlan candidate = make_whole_class_session(seed, 1);
-        bool failed_part_way = false, twins = false;
-        for (size_t i = 0; i < candidate.reports.size(); ++i) {
-            failed_part_way = failed_part_way || candidate.reports[i].failed_bytes > 0;
-            twins = twins || (i > 0 && candidate.reports[i].class_size ==
-                                           candidate.reports[i - 1].class_size);
+    for (int experiment_key = 1; experiment_key <= 8; ++experiment_key) {
+        SCOPED_TRACE(experiment_name(experiment_key));
+        SessionPlan plan;
+        for (uint64_t seed = 1; plan.reports.size() < 3; ++seed) {
+            SessionPlan candidate = make_whole_class_session(seed, experiment_key);
+            bool failed_part_way = false, twins = false;
+            for (size_t i = 0; i < candidate.reports.size(); ++i) {
+                failed_part_way = failed_part_way || candidate.reports[i].failed_bytes > 0;
+                twins = twins || (i > 0 && candidate.reports[i].class_size ==
+                                               candidate.reports[i - 1].class_size);
+            }
+            if (failed_part_way && twins && !candidate.closes_window) plan = candidate;
         }
-        if (failed_part_way && twins && !candidate.closes_window) plan = candidate;
-    }
-    std::string dir = fresh_test_dir("class-checks");
-    SessionOutcome outcome = run_session(QUORVANE_SIM_PATH, plan, dir, HANG_SECONDS);
-    ASSERT_EQ(session_findings(plan, outcome), std::vector<std::string>{});
-    const std::string printed = read_text(dir + "/printer.bin");
-    auto findings_with = [&](const std::string& bytes, const SessionPlan& against) {
-        std::ofstream(dir + "/printer.bin", std::ios::binary) << bytes;
-        return session_findings(against, outcome);
-    };
+        std::string dir = fresh_test_dir("class-checks");
+        SessionOutcome outcome = run_session(QUORVANE_SIM_PATH, plan, dir, HANG_SECONDS);
+        ASSERT_EQ(session_findings(plan, outcome), std::vector<std::string>{});
+        const std::string printed = read_text(dir + "/printer.bin");
+        auto findings_with = [&](const std::string& bytes, const SessionPlan& against) {
+            std::ofstream(dir + "/printer.bin", std::ios::binary) << bytes;
+            return session_findings(against, outcome);
+        };
 
-    std::string cut = printed;
-    cut.erase(cut.size() - 2, 1);
-    EXPECT_FALSE(findings_with(cut, plan).empty()) << "a byte short";
-    std::string changed = printed;
-    changed[changed.size() / 2] = changed[changed.size() / 2] == 'x' ? 'y' : 'x';
-    EXPECT_FALSE(findings_with(changed, plan).empty()) << "a byte changed";
-    std::string no_feed = printed.substr(0, printed.size() - 1);
-    EXPECT_FALSE(findings_with(no_feed, plan).empty()) << "the last form feed missing";
-    SessionPlan one_more = plan;
-    one_more.reports.push_back(one_more.reports.back());
-    EXPECT_FALSE(findings_with(printed, one_more).empty()) << "a report more asked for";
-    SessionPlan smaller = plan;
-    smaller.reports.back().class_size++;
-    EXPECT_FALSE(findings_with(printed, smaller).empty()) << "a class of another size";
-    EXPECT_EQ(findings_with(printed, plan), std::vector<std::string>{});
+        std::string cut = printed;
+        cut.erase(cut.size() - 2, 1);
+        EXPECT_FALSE(findings_with(cut, plan).empty()) << "a byte short";
+        // A letter changed in the later of two reports of the same class.
+        size_t twin = 1;
+        while (plan.reports[twin].class_size != plan.reports[twin - 1].class_size) twin++;
+        size_t start = 0;
+        for (size_t i = 0; i < twin; ++i) start = printed.find('\f', start) + 1;
+        size_t letter =
+            printed.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                  start + static_cast<size_t>(plan.reports[twin].failed_bytes * 2));
+        ASSERT_LT(letter, printed.find('\f', start));
+        std::string changed = printed;
+        changed[letter] = changed[letter] == 'X' ? 'Y' : 'X';
+        EXPECT_FALSE(findings_with(changed, plan).empty()) << "a letter changed";
+        std::string no_feed = printed.substr(0, printed.size() - 1);
+        EXPECT_FALSE(findings_with(no_feed, plan).empty()) << "the last form feed missing";
+        SessionPlan one_more = plan;
+        one_more.reports.push_back(one_more.reports.back());
+        EXPECT_FALSE(findings_with(printed, one_more).empty()) << "a report more asked for";
+        SessionPlan other_class = plan;
+        other_class.reports.back().class_size += other_class.reports.back().class_size > 1 ? -1 : 1;
+        EXPECT_FALSE(findings_with(printed, other_class).empty()) << "a class of another size";
+        EXPECT_EQ(findings_with(printed, plan), std::vector<std::string>{});
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace

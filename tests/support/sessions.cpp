@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -370,7 +371,15 @@ std::string adjustment(Dice& dice, int most) {
     return "wait 30\nkey Enter\nwait 30\n" + keys + "key Enter\nidle\n";
 }
 
-Steps subject_steps(Dice& dice, int experiment_key) {
+// An Estimation entry, a name and an estimate, noting the estimate.
+Steps name_and_estimate(Dice& dice, int most, std::vector<int>& estimates) {
+    estimates.push_back(dice.between(0, most));
+    return {"type " + dice.letters(1, 9) + "\nkey Enter\nidle\n",
+            "type " + std::to_string(estimates.back()) + "\nkey Enter\nidle\n"};
+}
+
+// Estimation's subjects note their estimates.
+Steps subject_steps(Dice& dice, int experiment_key, std::vector<int>& estimates) {
     Steps steps;
     switch (experiment_key) {
         case 1:
@@ -420,9 +429,7 @@ Steps subject_steps(Dice& dice, int experiment_key) {
             steps.push_back(std::string("key ") + (dice.below(2) == 0 ? "F1" : "F2") + "\nidle\n");
             break;
         case ESTIMATION_KEY:
-            steps.push_back("type " + dice.letters(1, 9) + "\nkey Enter\nidle\n");
-            steps.push_back("type " + std::to_string(dice.between(0, 99999)) +
-                            "\nkey Enter\nidle\n");
+            steps = name_and_estimate(dice, 99999, estimates);
             break;
         case 8:
             // Ten different adjectives of the first page for each of the four groups.
@@ -437,12 +444,6 @@ Steps subject_steps(Dice& dice, int experiment_key) {
             break;
     }
     return steps;
-}
-
-// Estimation's controls: a name and an estimate each, never too big to list.
-Steps control_steps(Dice& dice) {
-    return {"type " + dice.letters(1, 9) + "\nkey Enter\nidle\n",
-            "type " + std::to_string(dice.between(0, 66666)) + "\nkey Enter\nidle\n"};
 }
 
 const std::string SETTLE = "idle\nwait 20\n";
@@ -470,10 +471,13 @@ class WholeClass {
         if (key_ == ESTIMATION_KEY) {
             int controls = dice_.between(1, 10);
             add("type " + std::to_string(controls) + "\nkey Enter\nidle\n");
-            for (int c = 0; c < controls; ++c) run_with_interruptions(control_steps(dice_));
+            // A control's estimate is never too big to list.
+            for (int c = 0; c < controls; ++c) {
+                run_with_interruptions(name_and_estimate(dice_, 66666, plan_.control_estimates));
+            }
         }
         for (int s = 1; s <= subjects_; ++s) {
-            run_with_interruptions(subject_steps(dice_, key_));
+            run_with_interruptions(subject_steps(dice_, key_, plan_.subject_estimates));
             add(SETTLE);
             finished_at_.push_back(steps_.size());
             for (int extra = dice_.below(3); extra > 0; --extra) menu_extra();
@@ -605,11 +609,61 @@ std::string contents_difference(const std::vector<uint8_t>& screen) {
     return "";
 }
 
-// Whether a whole report names the class size as its experiment does; true where it shows the
-// size in no way that can be read off.
-bool report_shows_class_size(int experiment_key, const std::string& report, int size) {
+// The numbers in the text, in order.
+std::vector<int64_t> numbers_in(const std::string& text) {
+    std::vector<int64_t> numbers;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] < '0' || text[i] > '9') {
+            ++i;
+            continue;
+        }
+        size_t end = text.find_first_not_of("0123456789", i);
+        if (end == std::string::npos) end = text.size();
+        numbers.push_back(std::stoll(text.substr(i, end - i)));
+        i = end;
+    }
+    return numbers;
+}
+
+// Estimation's table, row by row the controls' estimates beside the first subjects', then the
+// two means (truncated), exactly as typed.
+bool estimation_report_matches(const SessionPlan& plan, const std::string& report, int size) {
+    const std::vector<int>& controls = plan.control_estimates;
+    std::vector<int64_t> expected;
+    size_t rows = std::max(controls.size(), static_cast<size_t>(size));
+    for (size_t i = 0; i < rows; ++i) {
+        if (i < controls.size()) expected.push_back(controls[i]);
+        if (i < static_cast<size_t>(size)) expected.push_back(plan.subject_estimates[i]);
+    }
+    auto mean = [](const std::vector<int>& values, size_t count) {
+        int64_t sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += values[i];
+        return count == 0 ? 0 : sum / static_cast<int64_t>(count);
+    };
+    expected.push_back(mean(controls, controls.size()));
+    expected.push_back(mean(plan.subject_estimates, static_cast<size_t>(size)));
+    return numbers_in(report) == expected;
+}
+
+// Stereotypes lists each group's ten most chosen adjectives with their counts. Each subject
+// here chose ten of the first nineteen rows for every group, so no count exceeds the class
+// and the forty listed counts come to at least 10 x 10/19 of each group's ten a subject.
+bool stereotypes_counts_fit(const std::string& report, int size) {
+    std::vector<int64_t> counts = numbers_in(report);
+    if (counts.size() != 40) return false;
+    int64_t sum = 0;
+    for (int64_t count : counts) {
+        if (count < 1 || count > size) return false;
+        sum += count;
+    }
+    return sum <= 40LL * size && sum * 19 >= 400LL * size;
+}
+
+// Whether a whole report shows the class it was printed for, as far as that can be read off:
+// the last subject's number, the count of subjects, the values typed.
+bool report_shows_class(const SessionPlan& plan, const std::string& report, int size) {
     auto has = [&](const std::string& text) { return report.find(text) != std::string::npos; };
-    switch (experiment_key) {
+    switch (plan.experiment_key) {
         case 1:
         case 2:
         case 3:
@@ -620,8 +674,10 @@ bool report_shows_class_size(int experiment_key, const std::string& report, int 
                        (size > 1 ? "S" : ""));
         case 6:
             return has("Results for subject #" + std::to_string(size) + " ");
+        case ESTIMATION_KEY:
+            return estimation_report_matches(plan, report, size);
         default:
-            return true;
+            return stereotypes_counts_fit(report, size);
     }
 }
 
@@ -664,9 +720,9 @@ void check_reports(const SessionPlan& plan, const std::string& printed,
         if (whole.find('\f') != whole.size() - 1) {
             findings.push_back(number + "a form feed inside the report");
         }
-        if (!report_shows_class_size(plan.experiment_key, whole, expected.class_size)) {
-            findings.push_back(number + "does not show a class of " +
-                               std::to_string(expected.class_size));
+        if (!report_shows_class(plan, whole, expected.class_size)) {
+            findings.push_back(number + "does not show the class of " +
+                               std::to_string(expected.class_size) + " it was printed for");
         }
         if (i > 0 && plan.reports[i - 1].class_size == expected.class_size &&
             whole != previous_whole) {

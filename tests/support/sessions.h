@@ -41,6 +41,9 @@ struct SessionPlan {
     std::vector<ExpectedReport> reports;
     int finished_subjects = -1;
     int class_limit = 0;
+    // Estimation: every estimate typed, in order (a report shows the finished subjects').
+    std::vector<int> control_estimates;
+    std::vector<int> subject_estimates;
     // With saved results: the folder given to --results, relative to the session's folder.
     std::string results_folder;
 };
