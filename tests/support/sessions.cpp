@@ -153,9 +153,9 @@ class Monkey {
             plan.closes_window = true;
         } else if (plan.mouse) {
             if (held_) s << "release\n";
+            // Random keys can leave one experiment and start another, Estimation too.
             for (int i = 0; i < BACK_TO_CONTENTS_ROUNDS; ++i) {
-                s << BACK_TO_CONTENTS;
-                if (experiment_key == ESTIMATION_KEY) s << BACK_FROM_ESTIMATION;
+                s << BACK_TO_CONTENTS << BACK_FROM_ESTIMATION;
             }
             s << "shot final\n";
             plan.back_to_contents = true;
