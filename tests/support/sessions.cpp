@@ -844,9 +844,11 @@ bool has_sanitizer_report(const std::string& output) {
 SavedResultsCheck check_saved_results(const SessionPlan& plan, const SessionOutcome&) {
     SavedResultsCheck check;
     if (plan.results_folder.empty()) return check;
-    // Here the saved file of plan.results_folder is to be read and held against
-    // plan.finished_subjects (exactly the finished subjects, an interrupted one not among
-    // them). Until the program saves results there is no file format to read: not checked.
+    // Here the saved file in plan.results_folder (in outcome.dir) is to be read and held
+    // against plan.finished_subjects: a whole class knows it, and the file must hold exactly
+    // those subjects, one the close interrupted not among them; a random session does not
+    // know it (-1), and its file can only be checked for being well formed. Until the program
+    // saves results there is no file format to read: not checked.
     return check;
 }
 
