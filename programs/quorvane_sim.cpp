@@ -62,6 +62,9 @@ a line after " #" (except after type).
   shot NAME           write OUTDIR/NAME.png: the screen now, 640 x 480, pointer not drawn
   printer ready|offline|absent  the printer's state from now on (default ready)
   printer ready N     ready for N more bytes, then off line (a report that fails part way)
+  close               the window's close button: the program ends there at once with
+                      status 0, as the real window's does, and the rest of the script is
+                      not run
   kill                the process dies at once (SIGKILL), as in a crash or a power cut:
                       nothing is flushed or closed, and no output file is written but the
                       shots already taken
@@ -185,6 +188,12 @@ int main(int argc, char** argv) {
         return usage_error(("cannot make " + config.output_dir).c_str());
     }
 
+    const std::string status_path = config.output_dir + "/status.txt";
+    config.window_closed = [status_path] {
+        bool written = sim_write_outputs();
+        std::ofstream(status_path) << "0\n";
+        std::exit(written ? 0 : 1);
+    };
     sim_configure(config);
     std::vector<char*> program_argv;
     for (std::string& arg : program_args) program_argv.push_back(arg.data());
@@ -198,6 +207,6 @@ int main(int argc, char** argv) {
         status = "running";
     }
     bool written = sim_write_outputs();
-    std::ofstream(config.output_dir + "/status.txt") << status << '\n';
+    std::ofstream(status_path) << status << '\n';
     return written ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "tests/support/files.h"
 #include "tests/support/processes.h"
 #include "tests/support/screen.h"
+#include "tests/support/sim_harness.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ TEST(SimTool, HelpDocumentsEveryCommand) {
     EXPECT_EQ(run.exit_code, 0);
     for (const char* word :
          {"key NAME [N]", "type TEXT", "press X Y", "release", "move X Y", "click X Y", "wait MS",
-          "idle", "shot NAME", "printer ready|offline|absent", "printer ready N", "printer.bin",
-          "tones.txt", "console.txt", "status.txt", "--time", "--no-mouse"}) {
+          "idle", "shot NAME", "printer ready|offline|absent", "printer ready N", "close",
+          "printer.bin", "tones.txt", "console.txt", "status.txt", "--time", "--no-mouse"}) {
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
     }
 }
@@ -63,6 +64,7 @@ TEST(SimTool, BadScriptsAreRefusedWithTheirLine) {
         {"printer offline 3\n", "line 1: usage: printer ready"},
         {"printer ready 3 4\n", "line 1: usage: printer ready"},
         {"idle now\n", "line 1: idle takes no arguments"},
+        {"close now\n", "line 1: close takes no arguments"},
     };
     for (const Case& c : cases) {
         std::string dir = fresh_test_dir("bad_script");
@@ -136,6 +138,45 @@ TEST(SimTool, OutputsOfARun) {
     EXPECT_EQ(tone_hz, 1000);
     EXPECT_EQ(duration_ms, 10);
     EXPECT_EQ(tones.status, "running");
+}
+
+// The window's close button ends the program where it is, with status 0: nothing after it in
+// the script happens, and a report waiting for its printer sends nothing.
+TEST(SimTool, CloseEndsTheProgramAtOnceWithStatusZero) {
+    const std::string to_muller_lyer = "idle\nkey Enter\nidle\nkey F1\nidle\n";
+    const std::string muller_lyer_trial = "wait 30\nkey Enter\nwait 30\nkey Down 20\nkey Enter\n";
+    struct Case {
+        const char* where;
+        std::string before;
+    } cases[] = {
+        {"title screen", "idle\n"},
+        {"CONTENTS", "idle\nkey Enter\nidle\n"},
+        {"mid-trial", to_muller_lyer + "wait 30\nkey Enter\nwait 30\nkey Down 7\n"},
+        {"escape dialog", to_muller_lyer + "wait 30\nkey Esc\nidle\n"},
+        {"Memory's timed pairs", "idle\nkey Enter\nidle\nkey F3\nidle\nkey Enter\nwait 3000\n"},
+        {"end confirmation",
+         to_muller_lyer + muller_lyer_trial + muller_lyer_trial + "idle\nkey F4\nidle\n"},
+        {"report waiting for an off-line printer", to_muller_lyer + muller_lyer_trial +
+                                                       muller_lyer_trial +
+                                                       "idle\nprinter offline\nkey F3\nwait 500\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        SimToolResult run = run_sim_tool(
+            "close",
+            c.before + "shot before\nclose\nprinter ready\nwait 3000\nshot after\nkey F9\n");
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.status, "0");
+        EXPECT_EQ(load_shot(run.dir, "before").size(), 640u * 480u);
+        EXPECT_FALSE(std::ifstream(run.dir + "/after.png").good());
+        EXPECT_TRUE(run.printer.empty());
+    }
+
+    // The same inside a test process.
+    ProgramRun closed = run_program({}, 0, "idle\nkey Enter\nidle\nwait 4000\nclose\nwait 9000\n");
+    EXPECT_EQ(closed.status, 0);
+    EXPECT_GE(closed.ended_ms, 4000);
+    EXPECT_LT(closed.ended_ms, 9000);
 }
 
 }  // namespace

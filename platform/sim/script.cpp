@@ -140,6 +140,10 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
             if (!args.empty()) return fail("kill takes no arguments");
             command.kind = SimCommand::Kind::Kill;
             commands.push_back(command);
+        } else if (verb == "close") {
+            if (!args.empty()) return fail("close takes no arguments");
+            command.kind = SimCommand::Kind::Close;
+            commands.push_back(command);
         } else if (verb == "release" || verb == "idle") {
             if (!args.empty()) return fail(verb + " takes no arguments");
             command.kind = verb == "release" ? SimCommand::Kind::Release : SimCommand::Kind::Idle;

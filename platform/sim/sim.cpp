@@ -49,6 +49,7 @@ struct World {
     int opened_display = 0;
     bool opened_windowed = false;
     int64_t event_polls = 0;
+    bool window_closed = false;
 };
 
 // Set by the program before it opens the display; kept apart from the world, which a fresh
@@ -147,6 +148,12 @@ void run_command(const SimCommand& command) {
             // A crash or a power cut as the program sees one: nothing is flushed or closed.
             std::raise(SIGKILL);
             break;
+        case SimCommand::Kind::Close:
+            world.window_closed = true;
+            world.display_open = false;
+            stepping = false;
+            if (engine.config.window_closed) engine.config.window_closed();
+            throw SimWindowClosed();
     }
 }
 
@@ -213,6 +220,9 @@ int64_t sim_event_polls() {
 
 int sim_opened_display() {
     return world.opened_display;
+}
+bool sim_window_closed() {
+    return world.window_closed;
 }
 bool sim_opened_windowed() {
     return world.opened_windowed;

@@ -27,6 +27,7 @@ struct SimCommand {
         Shot,
         Printer,
         Capture,
+        Close,
         Kill
     } kind = Kind::Wait;
     std::vector<uint16_t> key_codes;  // Key: one code repeated; Type: one per character
@@ -72,12 +73,21 @@ struct SimConfig {
     std::vector<SimDisplay> displays = {SimDisplay{}};
     int pointer_display = 1;        // the display that holds the pointer at start-up, from 1
     SimPrinterRoute printer_route;  // all four set, or none
+    // The window's close button: the real backend ends the process there with std::exit(0), so
+    // the tool writes its outputs here and does the same. Without it the sim throws
+    // SimWindowClosed, for runs inside a test process.
+    std::function<void()> window_closed;
 };
 
 // Thrown into the program when the script is done and the program has gone idle; the tool
 // catches it and reports "running".
 struct SimScriptEnded : std::exception {
     const char* what() const noexcept override { return "script ended"; }
+};
+
+// Thrown into the program at the script's close when no window_closed is configured.
+struct SimWindowClosed : std::exception {
+    const char* what() const noexcept override { return "window closed"; }
 };
 
 // Parses a script; on failure returns false and sets error to "line N: ...".
@@ -97,6 +107,8 @@ const std::string& sim_console_text();
 int64_t sim_event_polls();
 // The display the picture opened on, from 1, and whether in a window; 0 when it never opened.
 int sim_opened_display();
+// Whether the script closed the window.
+bool sim_window_closed();
 bool sim_opened_windowed();
 // Writes printer.bin, tones.txt, console.txt and, once the display opened, display.txt to the
 // output folder.

@@ -192,3 +192,13 @@ int saved_subject_count(const std::string& text) {
     bool with_role = records[0].size() > 1 && records[0][1] == "role";
     return static_cast<int>(subjects_of(records, with_role).size());
 }
+
+int saved_role_count(const std::string& text, const std::string& role) {
+    CsvRecords records;
+    std::string why;
+    if (!parse_csv(text, records, why)) return 0;
+    int count = 0;
+    for (size_t r = 1; r < records.size(); ++r)
+        count += records[r].size() > 1 && records[r][1] == role;
+    return count;
+}

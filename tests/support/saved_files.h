@@ -10,3 +10,5 @@
 std::string saved_file_fault(const std::string& experiment, const std::string& text);
 // The number of whole subjects in such a file (for Estimation, controls and subjects together).
 int saved_subject_count(const std::string& text);
+// Estimation's rows of one role, "control" or "subject".
+int saved_role_count(const std::string& text, const std::string& role);

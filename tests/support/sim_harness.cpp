@@ -47,6 +47,8 @@ bool run_in_sim_with(const std::string& script, const SimOptions& options,
         body();
     } catch (const SimScriptEnded&) {
         return false;
+    } catch (const SimWindowClosed&) {
+        return false;
     }
     return true;
 }
@@ -70,6 +72,7 @@ ProgramRun run_program_with(std::vector<std::string> args, const SimOptions& giv
         argv.push_back(nullptr);
         result.status = quorvane_main(static_cast<int>(args.size()), argv.data());
     });
+    if (sim_window_closed()) result.status = 0;
     result.ended_ms = sim_now_ms();
     result.console = sim_console_text();
     result.opened_display = sim_opened_display();

@@ -12,7 +12,7 @@
 
 // Runs body on a fresh sim backend, with every piece of program state at its start-up value,
 // following script. Returns true when body returned, false when the script ended first (the
-// program was still running). The graphics screen is open.
+// program was still running, or the script closed the window). The graphics screen is open.
 bool run_in_sim(const std::string& script, const std::function<void()>& body, bool mouse = true,
                 int64_t calendar_seconds = 0);
 
@@ -38,7 +38,8 @@ struct ProgramRun {
     int opened_display = 0;  // the display the program asked for, 0 when it opened none
 };
 // The whole program run in this process on the sim, with the arguments after the program name;
-// opening the display answers display_result.
+// opening the display answers display_result. A script that closes the window ends it with
+// status 0, as the window's close button does.
 ProgramRun run_program(std::vector<std::string> args, int display_result = 0,
                        const std::string& script = "");
 // The same with every option (open_graphics is not used: the program opens its own).
