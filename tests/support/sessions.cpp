@@ -480,7 +480,9 @@ class WholeClass {
         }
         for (int s = 1; s <= subjects_; ++s) {
             run_with_interruptions(subject_steps(dice_, key_, plan_.subject_estimates));
-            add(SETTLE);
+            // The subject's last answer and the settle after it are one step, so a close
+            // after that step comes once the subject is finished and never between the two.
+            steps_.back() += SETTLE;
             finished_at_.push_back(steps_.size());
             for (int extra = dice_.below(3); extra > 0; --extra) menu_extra();
             if (s < subjects_) add("key F1\n" + SETTLE);
@@ -887,19 +889,22 @@ SavedResultsCheck check_saved_results(const SessionPlan& plan, const SessionOutc
         }
     }
     // A whole class knows its finished subjects: the file holds exactly those, one that a
-    // close interrupted not among them. It is made with the first finished subject.
+    // close interrupted not among them. It is made with the first finished subject, or with
+    // the first control in Estimation, whose controls are saved before any subject.
     if (plan.kind != SessionKind::WholeClass || plan.finished_subjects < 0) return check;
-    if (plan.finished_subjects == 0) {
+    bool estimation = plan.experiment_key == ESTIMATION_KEY;
+    if (plan.finished_subjects == 0 && !estimation) {
         if (!own_files.empty()) check.finding = "saved results: a file without a finished subject";
         return check;
     }
-    if (own_files.size() != 1) {
+    if (own_files.size() > 1 || (own_files.empty() && plan.finished_subjects > 0)) {
         check.finding =
             "saved results: " + std::to_string(own_files.size()) + " files of the class";
         return check;
     }
-    int saved = plan.experiment_key == 7 ? saved_role_count(own_files[0], "subject")
-                                         : saved_subject_count(own_files[0]);
+    if (own_files.empty()) return check;
+    int saved =
+        estimation ? saved_role_count(own_files[0], "subject") : saved_subject_count(own_files[0]);
     if (saved != plan.finished_subjects) {
         check.finding = "saved results: " + std::to_string(saved) + " subjects saved, " +
                         std::to_string(plan.finished_subjects) + " finished";
