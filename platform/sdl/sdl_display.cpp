@@ -171,6 +171,15 @@ void show_texture() {
     SDL_GetRendererOutputSize(display.renderer, &display.drawn_width, &display.drawn_height);
 }
 
+// The whole number the letterboxed picture is scaled by in an area of this size, or 0 when the
+// scale is not whole: then every renderer spreads the picture's pixels over the screen's in its
+// own way.
+int whole_scale(int width, int height) {
+    int scale = std::min(width / WIDTH, height / HEIGHT);
+    bool whole = scale >= 1 && (width == scale * WIDTH || height == scale * HEIGHT);
+    return whole ? scale : 0;
+}
+
 // Draws and sends only the part of the picture that changed, where the window's memory holds
 // the rest at the same size and the picture is scaled by a whole number, so that a part lands on
 // exactly the pixels it has within the whole; false where it cannot.
@@ -180,8 +189,8 @@ bool show_part(const SDL_Rect& area) {
     int height = 0;
     SDL_GetRendererOutputSize(display.renderer, &width, &height);
     if (width != display.drawn_width || height != display.drawn_height) return false;
-    int scale = std::min(width / WIDTH, height / HEIGHT);
-    if (scale < 1 || (width != scale * WIDTH && height != scale * HEIGHT)) return false;
+    int scale = whole_scale(width, height);
+    if (scale == 0) return false;
     if (SDL_RectEmpty(&area)) return true;
     if (SDL_RenderCopy(display.renderer, display.texture, &area, &area) != 0) return false;
     SDL_RenderFlush(display.renderer);
@@ -487,11 +496,13 @@ int render_driver_index(const char* name) {
 
 // The system's renderer, unless it is OpenGL drawn by the processor: that scales and sends the
 // whole window through a software OpenGL at every present, where SDL's own software renderer
-// writes straight to the window's memory at a fraction of the cost. SDL_RENDER_DRIVER still
-// picks one by name.
-SDL_Renderer* make_renderer(SDL_Window* window) {
+// writes straight to the window's memory at a fraction of the cost. Only where the display
+// scales the picture by a whole number (and a window at 1 x), so that both put each picture
+// pixel on the same screen pixels. SDL_RENDER_DRIVER still picks one by name.
+SDL_Renderer* make_renderer(SDL_Window* window, const SDL_Rect& display_bounds) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer || std::getenv("SDL_RENDER_DRIVER") || !drawn_by_processor(renderer)) {
+    if (!renderer || std::getenv("SDL_RENDER_DRIVER") ||
+        whole_scale(display_bounds.w, display_bounds.h) == 0 || !drawn_by_processor(renderer)) {
         return renderer;
     }
     int software = render_driver_index("software");
@@ -531,6 +542,7 @@ int backend_open_display(const uint8_t* framebuffer) {
     int index = chosen_display_index();
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(index, &bounds) != 0) return fail_open(GR_NOT_DETECTED);
+    const SDL_Rect display_bounds = bounds;
     if (display_choice.windowed) {
         bounds = {static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(index)),
                   static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(index)), WIDTH, HEIGHT};
@@ -540,7 +552,7 @@ int backend_open_display(const uint8_t* framebuffer) {
     if (!display.window) return fail_open(GR_ERROR);
     // The renderer may remake the window for its own kind of drawing; it is shown only after
     // that, so that no key typed early goes to a window about to vanish.
-    display.renderer = make_renderer(display.window);
+    display.renderer = make_renderer(display.window, display_bounds);
     if (!display.renderer) return fail_open(GR_INVALID_DRIVER);
     SDL_RendererInfo info;
     display.draws_in_window_memory = SDL_GetRendererInfo(display.renderer, &info) == 0 &&
