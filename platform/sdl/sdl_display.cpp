@@ -41,6 +41,7 @@ constexpr const char* POINTER_SHAPE[] = {
     "#ooooo#     ", "#oooooo#    ", "#ooooooo#   ", "#oooooooo#  ", "#ooooo##### ", "#oo#oo#     ",
     "#o# #oo#    ", "##  #oo#    ", "#    #oo#   ", "     #oo#   ", "      ##    ",
 };
+constexpr int POINTER_WIDTH = 12;
 
 struct Display {
     SDL_Window* window = nullptr;
@@ -48,7 +49,18 @@ struct Display {
     SDL_Texture* texture = nullptr;
     const uint8_t* framebuffer = nullptr;
     std::vector<uint32_t> upload;  // what the texture holds: the picture with the pointer on it
+    std::vector<uint8_t> uploaded_picture;  // the picture under the pointer in the texture
     bool uploaded = false;
+    // SDL's software renderer draws into the window's own memory, which keeps the picture
+    // between presents: once all of it is drawn at a size, a present need only redraw the part
+    // that changed and send that.
+    bool draws_in_window_memory = false;
+    bool whole_drawn = false;
+    int drawn_width = 0;
+    int drawn_height = 0;
+    bool pointer_uploaded = false;
+    int uploaded_pointer_x = 0;
+    int uploaded_pointer_y = 0;
     bool fullscreen = false;
     bool initial_pointer_sent = false;
     int buttons = 0;
@@ -80,13 +92,73 @@ void draw_pointer(int px, int py) {
     }
 }
 
-void convert(const uint8_t* pixels) {
-    for (size_t i = 0; i < display.upload.size(); ++i) display.upload[i] = argb(pixels[i] & 15);
+SDL_Rect pointer_area(int px, int py) {
+    return {px, py, POINTER_WIDTH, static_cast<int>(std::size(POINTER_SHAPE))};
+}
+
+// The smallest rectangle holding every pixel where the new picture differs from the one in the
+// texture; empty when none does. Comparing costs far less than converting and uploading all.
+SDL_Rect changed_area(const uint8_t* pixels) {
+    int top = HEIGHT;
+    int bottom = -1;
+    int left = WIDTH;
+    int right = -1;
+    for (int y = 0; y < HEIGHT; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * WIDTH;
+        const uint8_t* old_row = display.uploaded_picture.data() + static_cast<size_t>(y) * WIDTH;
+        if (std::memcmp(row, old_row, WIDTH) == 0) continue;
+        top = std::min(top, y);
+        bottom = y;
+        int first = 0;
+        while (row[first] == old_row[first]) ++first;
+        int last = WIDTH - 1;
+        while (row[last] == old_row[last]) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
+    if (SDL_RectEmpty(&a)) return b;
+    if (SDL_RectEmpty(&b)) return a;
+    SDL_Rect both;
+    SDL_UnionRect(&a, &b, &both);
+    return both;
+}
+
+// Takes the new picture and pointer into the texture, converting and uploading only the part
+// that differs from what it holds; returns that part.
+SDL_Rect update_texture(const uint8_t* pixels, const FrameToShow& frame) {
+    const SDL_Rect whole{0, 0, WIDTH, HEIGHT};
+    SDL_Rect area = !display.uploaded ? whole : pixels ? changed_area(pixels) : SDL_Rect{};
+    if (display.pointer_uploaded) {
+        area = united(area, pointer_area(display.uploaded_pointer_x, display.uploaded_pointer_y));
+    }
+    if (frame.pointer_visible) area = united(area, pointer_area(frame.pointer_x, frame.pointer_y));
+    display.pointer_uploaded = frame.pointer_visible;
+    display.uploaded_pointer_x = frame.pointer_x;
+    display.uploaded_pointer_y = frame.pointer_y;
+    if (!SDL_IntersectRect(&area, &whole, &area)) return {0, 0, 0, 0};
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        size_t start = static_cast<size_t>(y) * WIDTH + area.x;
+        if (pixels) std::memcpy(&display.uploaded_picture[start], pixels + start, area.w);
+        for (size_t i = start; i < start + area.w; ++i) {
+            display.upload[i] = argb(display.uploaded_picture[i] & 15);
+        }
+    }
+    if (frame.pointer_visible) draw_pointer(frame.pointer_x, frame.pointer_y);
+    size_t first = static_cast<size_t>(area.y) * WIDTH + area.x;
+    SDL_UpdateTexture(display.texture, &area, &display.upload[first], WIDTH * 4);
+    return area;
 }
 
 bool make_texture() {
     display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
                                         SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT);
+    // Every pixel is opaque: copied, not blended.
+    if (display.texture) SDL_SetTextureBlendMode(display.texture, SDL_BLENDMODE_NONE);
     return display.texture != nullptr;
 }
 
@@ -95,6 +167,36 @@ void show_texture() {
     SDL_RenderClear(display.renderer);
     if (display.uploaded) SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr);
     SDL_RenderPresent(display.renderer);
+    display.whole_drawn = display.draws_in_window_memory && display.uploaded;
+    SDL_GetRendererOutputSize(display.renderer, &display.drawn_width, &display.drawn_height);
+}
+
+// The whole number the letterboxed picture is scaled by in an area of this size, or 0 when the
+// scale is not whole: then every renderer spreads the picture's pixels over the screen's in its
+// own way.
+int whole_scale(int width, int height) {
+    int scale = std::min(width / WIDTH, height / HEIGHT);
+    bool whole = scale >= 1 && (width == scale * WIDTH || height == scale * HEIGHT);
+    return whole ? scale : 0;
+}
+
+// Draws and sends only the part of the picture that changed, where the window's memory holds
+// the rest at the same size and the picture is scaled by a whole number, so that a part lands on
+// exactly the pixels it has within the whole; false where it cannot.
+bool show_part(const SDL_Rect& area) {
+    if (!display.whole_drawn) return false;
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(display.renderer, &width, &height);
+    if (width != display.drawn_width || height != display.drawn_height) return false;
+    int scale = whole_scale(width, height);
+    if (scale == 0) return false;
+    if (SDL_RectEmpty(&area)) return true;
+    if (SDL_RenderCopy(display.renderer, display.texture, &area, &area) != 0) return false;
+    SDL_RenderFlush(display.renderer);
+    SDL_Rect sent{(width - WIDTH * scale) / 2 + area.x * scale,
+                  (height - HEIGHT * scale) / 2 + area.y * scale, area.w * scale, area.h * scale};
+    return SDL_UpdateWindowSurfaceRects(display.window, &sent, 1) == 0;
 }
 
 void upload_and_show() {
@@ -363,6 +465,55 @@ int chosen_display_index() {
     return 0;
 }
 
+// OpenGL drawn by the processor (Mesa's llvmpipe, softpipe or swrast, as under a virtual X
+// server or in a machine without a graphics driver).
+bool drawn_by_processor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string || !SDL_GL_GetCurrentContext()) return false;
+    const char* name = reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME));
+    if (!name) return false;
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(name, rasteriser)) return true;
+    }
+    return false;
+}
+
+int render_driver_index(const char* name) {
+    for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(index, &info) == 0 && std::strcmp(info.name, name) == 0) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+// The system's renderer, unless it is OpenGL drawn by the processor: that scales and sends the
+// whole window through a software OpenGL at every present, where SDL's own software renderer
+// writes straight to the window's memory at a fraction of the cost. Only where the display
+// scales the picture by a whole number (and a window at 1 x), so that both put each picture
+// pixel on the same screen pixels. SDL_RENDER_DRIVER still picks one by name.
+SDL_Renderer* make_renderer(SDL_Window* window, const SDL_Rect& display_bounds) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer || std::getenv("SDL_RENDER_DRIVER") ||
+        whole_scale(display_bounds.w, display_bounds.h) == 0 || !drawn_by_processor(renderer)) {
+        return renderer;
+    }
+    int software = render_driver_index("software");
+    if (software < 0) return renderer;
+    SDL_DestroyRenderer(renderer);
+    // Else the window's memory would itself be an OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, software, 0);
+    return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
+}
+
 int fail_open(int result) {
     backend_close_display();
     return result;
@@ -385,11 +536,13 @@ int backend_open_display(const uint8_t* framebuffer) {
     display = Display{};
     display.framebuffer = framebuffer;
     display.upload.assign(static_cast<size_t>(WIDTH) * HEIGHT, argb(BLACK));
+    display.uploaded_picture.assign(static_cast<size_t>(WIDTH) * HEIGHT, BLACK);
     if (SDL_GetNumVideoDisplays() < 1 || invisible_driver()) return fail_open(GR_NOT_DETECTED);
     if (SDL_GetNumRenderDrivers() < 1) return fail_open(GR_FILE_NOT_FOUND);
     int index = chosen_display_index();
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(index, &bounds) != 0) return fail_open(GR_NOT_DETECTED);
+    const SDL_Rect display_bounds = bounds;
     if (display_choice.windowed) {
         bounds = {static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(index)),
                   static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(index)), WIDTH, HEIGHT};
@@ -399,8 +552,11 @@ int backend_open_display(const uint8_t* framebuffer) {
     if (!display.window) return fail_open(GR_ERROR);
     // The renderer may remake the window for its own kind of drawing; it is shown only after
     // that, so that no key typed early goes to a window about to vanish.
-    display.renderer = SDL_CreateRenderer(display.window, -1, 0);
+    display.renderer = make_renderer(display.window, display_bounds);
     if (!display.renderer) return fail_open(GR_INVALID_DRIVER);
+    SDL_RendererInfo info;
+    display.draws_in_window_memory = SDL_GetRendererInfo(display.renderer, &info) == 0 &&
+                                     std::strcmp(info.name, "software") == 0;
     if (SDL_RenderSetLogicalSize(display.renderer, WIDTH, HEIGHT) != 0) return fail_open(GR_ERROR);
     if (!make_texture()) return fail_open(GR_NO_LOAD_MEM);
     if (!display_choice.windowed) enter_fullscreen();
@@ -448,9 +604,9 @@ void backend_close_display() {
 TimePoint backend_present(const FrameToShow& frame) {
     if (!display.renderer || !display.texture) return SteadyClock::now();
     const uint8_t* pixels = frame.pixels ? frame.pixels : display.framebuffer;
-    if (pixels) convert(pixels);
-    if (frame.pointer_visible) draw_pointer(frame.pointer_x, frame.pointer_y);
-    upload_and_show();
+    SDL_Rect changed = update_texture(pixels, frame);
+    display.uploaded = true;
+    if (!show_part(changed)) show_texture();
     TimePoint shown = SteadyClock::now();
     if (sdl_observer.presented) sdl_observer.presented(shown);
     return shown;

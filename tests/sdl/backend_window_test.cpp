@@ -250,6 +250,65 @@ TEST_F(BackendWindow, PointerIsDrawnOverThePictureOnlyAndNeverIntoIt) {
     EXPECT_EQ(picture, before);
 }
 
+// A present after a small change: the screen shows the new picture exactly, everywhere, whatever
+// part of it the backend chose to send; the pointer, when shown, only inside its box.
+struct PartialStep {
+    const char* what;
+    std::vector<std::pair<int, int>> pixels;  // set to the step's colour
+    bool pointer = false;
+    int pointer_x = 0;
+    int pointer_y = 0;
+};
+
+TEST_F(BackendWindow, PresentsOfSmallChangesLeaveTheScreenEqualToThePicture) {
+    auto block = [](int left, int top, int width, int height) {
+        std::vector<std::pair<int, int>> points;
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x) points.push_back({x, y});
+        }
+        return points;
+    };
+    std::vector<PartialStep> steps = {
+        {"one pixel at the top-left corner", {{0, 0}}},
+        {"one pixel at the bottom-right corner", {{639, 479}}},
+        {"two far pixels at once", {{1, 478}, {638, 1}}},
+        {"a block on the checkerboard", block(7, 9, 30, 11)},
+        {"a whole row", block(0, 240, 640, 1)},
+        {"a whole column", block(320, 0, 1, 480)},
+        {"a block under the pointer", block(200, 200, 20, 20), true, 205, 195},
+        {"the pointer moved, the picture not", {}, true, 400, 300},
+        {"a block where the pointer was", block(395, 295, 30, 30), true, 630, 470},
+        {"the pointer hidden", {}},
+    };
+    // A moving band, as of a banner: each step draws it one place on and clears the old one.
+    for (int step = 0; step < 8; ++step) {
+        steps.push_back({"the band moved", block(100 + 37 * step, 400 - 5 * step, 50, 9)});
+    }
+    uint8_t colour = 0;
+    for (const PartialStep& step : steps) {
+        colour = static_cast<uint8_t>((colour + 5) % 16);
+        for (auto [x, y] : step.pixels) picture[y * W + x] = colour;
+        show(step.pointer, step.pointer_x, step.pointer_y);
+        RgbImage want = to_rgb(picture);
+        auto outside_pointer_equal = [&](const RgbImage& s) {
+            RgbImage seen = picture_from_fullscreen(s);
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) {
+                    bool in_box = step.pointer && x >= step.pointer_x && x < step.pointer_x + 12 &&
+                                  y >= step.pointer_y && y < step.pointer_y + 17;
+                    if (!in_box && seen.at(x, y) != want.at(x, y)) return false;
+                }
+            }
+            return !step.pointer || seen.at(step.pointer_x, step.pointer_y) == 0x000000;
+        };
+        RgbImage screen = capture_until(outside_pointer_equal, 2000ms);
+        ASSERT_TRUE(outside_pointer_equal(screen)) << step.what;
+        if (!step.pointer) {
+            ASSERT_EQ(count_differences(screen, expected_fullscreen(want)), 0) << step.what;
+        }
+    }
+}
+
 struct KeyCase {
     const char* keys;  // xdotool key names
     std::vector<uint16_t> codes;

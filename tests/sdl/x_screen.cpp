@@ -136,6 +136,35 @@ bool kill_window_client(const std::string& title) {
     return true;
 }
 
+bool find_window_place(const std::string& title, WindowPlace& place) {
+    XConnection display = connect();
+    if (!display) return false;
+    Window root = DefaultRootWindow(display.get());
+    Window window = find_window(display.get(), root, title);
+    XWindowAttributes attributes;
+    if (window == 0 || !XGetWindowAttributes(display.get(), window, &attributes) ||
+        attributes.map_state != IsViewable) {
+        return false;
+    }
+    Window child = 0;
+    if (!XTranslateCoordinates(display.get(), window, root, 0, 0, &place.x, &place.y, &child)) {
+        return false;
+    }
+    place.width = attributes.width;
+    place.height = attributes.height;
+    return true;
+}
+
+bool move_window(const std::string& title, int x, int y) {
+    XConnection display = connect();
+    if (!display) return false;
+    Window window = find_window(display.get(), DefaultRootWindow(display.get()), title);
+    if (window == 0) return false;
+    XMoveWindow(display.get(), window, x, y);
+    XSync(display.get(), False);
+    return true;
+}
+
 RgbImage picture_from_fullscreen(const RgbImage& screen) {
     RgbImage picture;
     if (screen.width <= 0 || screen.height <= 0) return picture;

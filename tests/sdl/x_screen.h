@@ -22,6 +22,20 @@ bool window_exists(const std::string& title);
 // or a window manager's force quit does; true when the window was found.
 bool kill_window_client(const std::string& title);
 
+// Where a top-level window lies on the root window, and its size.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+// False when no window with this title is mapped.
+bool find_window_place(const std::string& title, WindowPlace& place);
+
+// Moves the top-level window with this title, as dragging it does.
+bool move_window(const std::string& title, int x, int y);
+
 // The 640 x 480 picture inside a full-screen letterboxed capture, sampled at the top-left
 // screen pixel of each picture pixel.
 RgbImage picture_from_fullscreen(const RgbImage& screen);
