@@ -62,6 +62,10 @@ a line after " #" (except after type).
   shot NAME           write OUTDIR/NAME.png: the screen now, 640 x 480, pointer not drawn
   printer ready|offline|absent  the printer's state from now on (default ready)
   printer ready N     ready for N more bytes, then off line (a report that fails part way)
+  late MS             from now on every sleep of the program wakes MS milliseconds after
+                      its moment, a key's arrival included, as on a busy machine (default
+                      0, which "late 0" restores); keys and clicks still reach the program
+                      stamped with the moment the script gives them
 
 After the last command the program runs on until it next looks for input and finds none.
 

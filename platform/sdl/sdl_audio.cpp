@@ -37,10 +37,12 @@ struct Speaker {
 
 Speaker speaker;
 
+int64_t ns_of(TimePoint t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
 int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               SteadyClock::now().time_since_epoch())
-        .count();
+    return ns_of(SteadyClock::now());
 }
 
 void apply(const Switch& s) {
@@ -99,11 +101,12 @@ void sdl_audio_open() {
     SDL_PauseAudioDevice(speaker.device, 0);
 }
 
-void backend_speaker(int tone_hz) {
+TimePoint backend_speaker(int tone_hz) {
     if (sdl_observer.speaker) sdl_observer.speaker(tone_hz);
     sdl_audio_open();
-    if (speaker.device == 0) return;
-    Switch s{now_ns(), tone_hz > 0 ? tone_hz : 0};
+    TimePoint stamp = SteadyClock::now();
+    if (speaker.device == 0) return stamp;
+    Switch s{ns_of(stamp), tone_hz > 0 ? tone_hz : 0};
     SDL_LockAudioDevice(speaker.device);
     // A full queue means the audio thread has stalled: the oldest switch is long due anyway.
     if (speaker.switch_count == MAX_SWITCHES) {
@@ -113,4 +116,5 @@ void backend_speaker(int tone_hz) {
     }
     speaker.switches[speaker.switch_count++] = s;
     SDL_UnlockAudioDevice(speaker.device);
+    return stamp;
 }

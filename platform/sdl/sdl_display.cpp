@@ -55,6 +55,8 @@ struct Display {
     int pointer_x = 0;
     int pointer_y = 0;
     std::deque<BackendEvent> pending;
+    // When the event being translated came out of SDL: what its backend events are stamped with.
+    TimePoint received{};
 };
 
 Display display;
@@ -159,6 +161,7 @@ void push_pointer(BackendEventKind kind, int x, int y) {
     event.x = display.pointer_x;
     event.y = display.pointer_y;
     event.buttons = display.buttons;
+    event.stamp = display.received;
     display.pending.push_back(event);
 }
 
@@ -166,6 +169,7 @@ void push_key(uint16_t code) {
     BackendEvent event;
     event.kind = BackendEventKind::Key;
     event.key_code = code;
+    event.stamp = display.received;
     display.pending.push_back(event);
 }
 
@@ -244,6 +248,7 @@ void on_key_down(const SDL_KeyboardEvent& key) {
         if (!key.repeat) {
             BackendEvent event;
             event.kind = BackendEventKind::Capture;
+            event.stamp = display.received;
             display.pending.push_back(event);
         }
         return;
@@ -287,7 +292,10 @@ void on_window_event(const SDL_WindowEvent& window) {
     }
 }
 
+// SDL's own timestamps are whole milliseconds of its own clock, so each event is stamped on the
+// steady clock as it comes out of SDL, which reads the connection just before.
 void translate(const SDL_Event& event) {
+    display.received = SteadyClock::now();
     switch (event.type) {
         case SDL_QUIT:
             sdl_end_program();
@@ -457,7 +465,10 @@ TimePoint backend_present(const FrameToShow& frame) {
 }
 
 bool backend_poll_event(BackendEvent& event) {
-    if (sdl_observer.poll_event && sdl_observer.poll_event(event)) return true;
+    if (sdl_observer.poll_event && sdl_observer.poll_event(event)) {
+        if (event.stamp == TimePoint{}) event.stamp = SteadyClock::now();
+        return true;
+    }
     if (display.window && !display.initial_pointer_sent) send_initial_pointer();
     SDL_Event sdl_event;
     while (display.pending.empty() && display.window && SDL_PollEvent(&sdl_event)) {
@@ -480,6 +491,25 @@ void backend_wait_for_event(TimePoint deadline) {
     auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) translate(event);
+}
+
+void backend_watch_input_until(TimePoint deadline) {
+    // Events handed in by a watcher arrive only at a poll.
+    if (!display.window || sdl_observer.poll_event) {
+        backend_sleep_until(deadline);
+        return;
+    }
+    TimePoint sleep_end = deadline - sdl_wake_margin();
+    while (display.pending.empty()) {
+        TimePoint now = SteadyClock::now();
+        if (now >= deadline) return;
+        // Whole milliseconds rounded down, so the wait never passes the end of its sleep.
+        auto sleep_ms = std::chrono::floor<std::chrono::milliseconds>(sleep_end - now).count();
+        SDL_Event event;
+        int got = sleep_ms >= 1 ? SDL_WaitEventTimeout(&event, static_cast<int>(sleep_ms))
+                                : SDL_PollEvent(&event);
+        if (got == 1) translate(event);
+    }
 }
 
 bool backend_mouse_present() {
