@@ -465,10 +465,6 @@ TimePoint backend_present(const FrameToShow& frame) {
 }
 
 bool backend_poll_event(BackendEvent& event) {
-    if (sdl_observer.poll_event && sdl_observer.poll_event(event)) {
-        if (event.stamp == TimePoint{}) event.stamp = SteadyClock::now();
-        return true;
-    }
     if (display.window && !display.initial_pointer_sent) send_initial_pointer();
     SDL_Event sdl_event;
     while (display.pending.empty() && display.window && SDL_PollEvent(&sdl_event)) {
@@ -482,8 +478,7 @@ bool backend_poll_event(BackendEvent& event) {
 
 void backend_wait_for_event(TimePoint deadline) {
     TimePoint now = SteadyClock::now();
-    // Events handed in by a watcher do not wake a wait on the connection.
-    if (!display.window || !display.pending.empty() || sdl_observer.poll_event) {
+    if (!display.window || !display.pending.empty()) {
         std::this_thread::sleep_until(std::min(deadline, now + std::chrono::milliseconds(1)));
         return;
     }
@@ -494,8 +489,7 @@ void backend_wait_for_event(TimePoint deadline) {
 }
 
 void backend_watch_input_until(TimePoint deadline) {
-    // Events handed in by a watcher arrive only at a poll.
-    if (!display.window || sdl_observer.poll_event) {
+    if (!display.window) {
         backend_sleep_until(deadline);
         return;
     }
@@ -514,6 +508,18 @@ void backend_watch_input_until(TimePoint deadline) {
 
 bool backend_mouse_present() {
     return display.window != nullptr;
+}
+
+TimePoint sdl_send_arrow_key(bool right) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = right ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+    event.key.keysym.sym = right ? SDLK_RIGHT : SDLK_LEFT;
+    TimePoint sent = SteadyClock::now();
+    SDL_PushEvent(&event);
+    return sent;
 }
 
 void sdl_pump_while_waiting() {
