@@ -144,8 +144,10 @@ int main(int argc, char** argv) {
         for (size_t k = 1; k < tone.start_ms.size(); ++k) {
             int64_t expected =
                 first + static_cast<int64_t>(ms(sw[k].stamp - sw[0].stamp) * RATE / 1000);
-            int64_t length =
-                std::min<int64_t>(RATE / 100, static_cast<int64_t>(end) - expected - 48);
+            // Up to 10 ms of its wave, ending a little before the next switch.
+            int64_t next =
+                first + static_cast<int64_t>(ms(sw[k + 1].stamp - sw[0].stamp) * RATE / 1000);
+            int64_t length = std::min<int64_t>(RATE / 100, next - expected - 8);
             int64_t found =
                 wave_start(samples, expected - 240, expected + 240, sw[k].tone_hz, length);
             if (found < 0) {
