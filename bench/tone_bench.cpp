@@ -57,8 +57,9 @@ void report(const char* name, std::vector<double> values) {
     auto at = [&](double q) { return values[static_cast<size_t>(q * (values.size() - 1))]; };
     double sum = 0;
     for (double v : values) sum += v;
-    std::printf("%-40s n %4zu  median %7.4f  mean %7.4f  min %7.4f  max %7.4f ms\n", name,
-                values.size(), at(0.5), sum / values.size(), values.front(), values.back());
+    std::printf("%-40s n %4zu  median %7.4f  mean %7.4f  p99 %7.4f  min %7.4f  max %7.4f ms\n",
+                name, values.size(), at(0.5), sum / values.size(), at(0.99), values.front(),
+                values.back());
 }
 
 // A square wave of the tone starting high at the start of its period, as the speaker's own.
