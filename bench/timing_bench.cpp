@@ -1,22 +1,26 @@
 // How exact the toolkit's timing is on the real backend: the error of timed_wait, of the
-// reaction-time count of await_response against a response scripted at a known moment, and of
-// the speaker switches against the tones' schedule.
+// reaction times of await_response (its 10-ms count and its exact time) against a key sent at a
+// known moment, and of the speaker switches against the tones' schedule.
 //
-// It watches three calls of the SDL backend through its observer: the event poll, which hands in
-// the scripted key at its moment; the present, whose return is the display's onset; and the
-// speaker switch, whose call times are the tones' real starts and stops.
-// Run it without a display: SDL_VIDEODRIVER=dummy, or under tools/with-xvfb.
+// The key is sent from a thread of its own at its planned moment, into the window's queue as the
+// window system's events arrive, so it waits for the program's poll as a person's key does. Two
+// calls of the SDL backend are watched through its observer: the present, whose return is the
+// display's onset, and the speaker switch, whose call times are the tones' real starts and stops.
+// Run it under tools/with-xvfb (SDL_VIDEODRIVER=dummy works too, with a wait on the input that
+// only polls).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
-#include "platform/keymap.h"
 #include "platform/sdl/sdl_observer.h"
 #include "ui/input.h"
 #include "ui/timing.h"
@@ -25,31 +29,26 @@
 namespace {
 
 struct Watch {
-    bool key_pending = false;
-    TimePoint key_due{};
-    TimePoint key_handed_in{};
-    TimePoint last_present{};
+    std::atomic<int64_t> last_present_ns{0};
     std::vector<TimePoint> speaker_calls;
     std::vector<int> speaker_tones;
 };
 Watch watch;
 
-bool hand_in_scripted_key(BackendEvent& event) {
-    if (!watch.key_pending || SteadyClock::now() < watch.key_due) return false;
-    watch.key_pending = false;
-    watch.key_handed_in = SteadyClock::now();
-    event = BackendEvent{};
-    event.kind = BackendEventKind::Key;
-    event.key_code = keymap::LEFT;
-    return true;
+int64_t ns_of(TimePoint t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+TimePoint at_ns(int64_t ns) {
+    return TimePoint(
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::nanoseconds(ns)));
 }
 
 void note_present(TimePoint shown) {
-    watch.last_present = shown;
+    watch.last_present_ns = ns_of(shown);
 }
 
-void note_speaker(int tone_hz) {
-    watch.speaker_calls.push_back(SteadyClock::now());
+void note_speaker(int tone_hz, TimePoint stamp) {
+    watch.speaker_calls.push_back(stamp);
     watch.speaker_tones.push_back(tone_hz);
 }
 
@@ -58,10 +57,18 @@ double ms(SteadyClock::duration d) {
 }
 
 void report(const char* name, std::vector<double> values) {
+    if (values.empty()) return;
     std::sort(values.begin(), values.end());
     auto at = [&](double q) { return values[static_cast<size_t>(q * (values.size() - 1))]; };
-    std::printf("%-44s n %4zu  median %7.3f  p99 %7.3f  min %7.3f  max %7.3f ms\n", name,
-                values.size(), at(0.5), at(0.99), values.front(), values.back());
+    double sum = 0;
+    for (double v : values) sum += v;
+    double mean = sum / values.size();
+    double squares = 0;
+    for (double v : values) squares += (v - mean) * (v - mean);
+    double sd = values.size() > 1 ? std::sqrt(squares / (values.size() - 1)) : 0.0;
+    std::printf(
+        "%-44s n %4zu  median %7.3f  mean %7.3f  sd %6.3f  p99 %7.3f  min %7.3f  max %7.3f ms\n",
+        name, values.size(), at(0.5), mean, sd, at(0.99), values.front(), values.back());
 }
 
 void bench_timed_wait() {
@@ -88,34 +95,52 @@ void change_display(int i) {
     putpixel(600, 400, i % 2 ? WHITE : BLACK);
 }
 
+// Sends the key planned_ns after the onset of the display presented after the call began: sleeps
+// to a millisecond before, then spins, so that the key leaves on time.
+void send_key_after_onset(int64_t called_ns, int64_t planned_ns, TimePoint& sent) {
+    int64_t onset_ns = 0;
+    while ((onset_ns = watch.last_present_ns.load()) < called_ns) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    TimePoint due = at_ns(onset_ns + planned_ns);
+    std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
+    while (SteadyClock::now() < due) {
+    }
+    sent = sdl_send_arrow_key(false);
+}
+
 void bench_await_response() {
-    constexpr int TRIALS = 40;
-    std::vector<double> count_error, poll_late, onset_cost;
+    constexpr int TRIALS = 200;
+    std::vector<double> count_error, exact_error, onset_cost;
+    int counted_right = 0;
     std::srand(12345);
     for (int i = 0; i < TRIALS; ++i) {
         change_display(i);
-        int delay_ms = 150 + std::rand() % 851;  // 150..1000 ms after the call, any phase
+        // 150..650 ms after the onset, at any phase of the 10-ms steps.
+        int64_t planned_ns = (150 + std::rand() % 500) * 1'000'000LL + std::rand() % 10'000'000;
         TimePoint called = steady_now();
-        watch.key_due = called + std::chrono::milliseconds(delay_ms) +
-                        std::chrono::microseconds(std::rand() % 1000);
-        watch.key_pending = true;
-        int ticks = 0;
-        int answer = await_response(ticks);
-        TimePoint onset = watch.last_present;
-        if (answer != 1 || onset < called) {
-            std::printf("trial %d: answer %d, onset %s\n", i, answer,
-                        onset < called ? "missing" : "ok");
+        TimePoint sent{};
+        std::thread sender(send_key_after_onset, ns_of(called), planned_ns, std::ref(sent));
+        ResponseTime time;
+        int answer = await_response(time);
+        sender.join();
+        TimePoint onset = at_ns(watch.last_present_ns.load());
+        if (answer != 1) {
+            std::printf("trial %d: answer %d\n", i, answer);
             continue;
         }
-        // The count against the true time from onset to the response; by design it is the
-        // number of whole steps, so 0 <= error < 10 ms when every poll wakes on time.
-        count_error.push_back(10.0 * ticks - ms(watch.key_due - onset));
-        // How late the poll that saw the response woke after its deadline onset + ticks * 10.
-        poll_late.push_back(ms(watch.key_handed_in - onset) - 10.0 * ticks);
+        auto true_time = sent - onset;
+        // The count against the true time from onset to the key: by design the number of the
+        // step the key arrived in, so 0 <= error < 10 ms.
+        count_error.push_back(10.0 * time.ticks - ms(true_time));
+        if (time.ticks == response_step(true_time)) counted_right++;
+        exact_error.push_back(time.exact_us / 1000.0 - ms(true_time));
         onset_cost.push_back(ms(onset - called));
     }
+    std::printf("await_response count is the step of the true time in %d of %zu trials\n",
+                counted_right, count_error.size());
     report("await_response count*10 - true RT", count_error);
-    report("await_response seeing poll late by", poll_late);
+    report("await_response exact time - true RT", exact_error);
     report("await_response present before onset", onset_cost);
 
     std::vector<double> timeout_late;
@@ -123,7 +148,8 @@ void bench_await_response() {
         change_display(i);
         int ticks = 0;
         await_response(ticks);
-        timeout_late.push_back(ms(steady_now() - watch.last_present) - 10.0 * ticks);
+        timeout_late.push_back(ms(steady_now() - at_ns(watch.last_present_ns.load())) -
+                               10.0 * ticks);
     }
     report("await_response 500-step time-out late by", timeout_late);
 }
@@ -171,7 +197,6 @@ void bench_tones() {
 }  // namespace
 
 int main() {
-    sdl_observer.poll_event = hand_in_scripted_key;
     sdl_observer.presented = note_present;
     sdl_observer.speaker = note_speaker;
     if (initgraph() != GR_OK) {

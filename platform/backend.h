@@ -22,6 +22,9 @@ struct BackendEvent {
     int x = 0;
     int y = 0;
     int buttons = 0;  // bit 0 left, bit 1 right
+    // The moment the backend received the event on the steady clock (the sim's virtual one):
+    // reaction times are taken from it, not from when the program got round to looking.
+    TimePoint stamp{};
 };
 
 // What the common code knows about the picture to show; the pointer is drawn over it,
@@ -59,6 +62,9 @@ bool backend_poll_event(BackendEvent& event);
 // Sleeps until an event is pending or the deadline comes, whichever is first: the wait of a
 // program that waits for a person, which costs nothing while nobody moves.
 void backend_wait_for_event(TimePoint deadline);
+// The same to the deadline on time: sleeps on the input to the wake margin before it, then spins
+// watching the input, so that an event arriving at any moment of the wait is stamped at once.
+void backend_watch_input_until(TimePoint deadline);
 
 TimePoint backend_now();
 // Called at each read of the time of day; the sim charges a little program time for it, so a loop
@@ -83,7 +89,8 @@ bool backend_can_allocate(size_t size);
 void backend_note_look(bool found);
 void backend_note_key_read();
 
-void backend_speaker(int tone_hz);  // 0 switches the speaker off
+// 0 switches the speaker off. Returns the switch's stamp: the moment of the sound it schedules.
+TimePoint backend_speaker(int tone_hz);
 
 void backend_console_write(const char* text);
 

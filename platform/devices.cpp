@@ -20,6 +20,7 @@ constexpr int LOOKS_BEFORE_IDLE_SLEEP = 5;
 
 struct KeyboardState {
     uint16_t codes[KEYBOARD_BUFFER_SIZE] = {};
+    TimePoint stamps[KEYBOARD_BUFFER_SIZE] = {};
     int head = 0;
     int count = 0;
 };
@@ -29,6 +30,7 @@ struct MouseState {
     int y = 0;
     int buttons = 0;
     int press_counts[2] = {0, 0};
+    TimePoint pressed_at{};
     int hide_level = 1;  // 0 is visible; the driver starts hidden
     bool reset_done = false;
 };
@@ -62,21 +64,26 @@ int idle_rounds = 0;
 bool clock_read_since_look = false;
 std::chrono::microseconds current_wake_margin = DEFAULT_WAKE_MARGIN;
 
-void push_key(uint16_t code) {
+void push_key(uint16_t code, TimePoint stamp) {
     // A full buffer drops the key, as a PC keyboard does. The key is gone as surely as a read
     // one, so a backend waiting for it to be read goes on.
     if (keyboard.count == KEYBOARD_BUFFER_SIZE) {
         backend_note_key_read();
         return;
     }
-    keyboard.codes[(keyboard.head + keyboard.count) % KEYBOARD_BUFFER_SIZE] = code;
+    int slot = (keyboard.head + keyboard.count) % KEYBOARD_BUFFER_SIZE;
+    keyboard.codes[slot] = code;
+    keyboard.stamps[slot] = stamp;
     keyboard.count++;
 }
 
-void apply_buttons(int buttons) {
+void apply_buttons(int buttons, TimePoint stamp) {
     for (int b = 0; b < 2; ++b) {
         int bit = 1 << b;
-        if ((buttons & bit) && !(mouse.buttons & bit)) mouse.press_counts[b]++;
+        if ((buttons & bit) && !(mouse.buttons & bit)) {
+            mouse.press_counts[b]++;
+            mouse.pressed_at = stamp;
+        }
     }
     mouse.buttons = buttons;
 }
@@ -95,7 +102,7 @@ void pump_events() {
     while (backend_poll_event(event)) {
         switch (event.kind) {
             case BackendEventKind::Key:
-                push_key(event.key_code);
+                push_key(event.key_code, event.stamp);
                 break;
             case BackendEventKind::MouseMove:
                 mouse.x = event.x;
@@ -104,7 +111,7 @@ void pump_events() {
             case BackendEventKind::MouseButtons:
                 mouse.x = event.x;
                 mouse.y = event.y;
-                apply_buttons(event.buttons);
+                apply_buttons(event.buttons, event.stamp);
                 break;
             case BackendEventKind::Capture:
                 capture_screen();
@@ -226,13 +233,21 @@ bool key_waiting_in_passing() {
 }
 
 uint16_t read_key() {
+    return read_stamped_key().code;
+}
+
+StampedKey read_stamped_key() {
     while (!key_waiting()) {
     }
-    uint16_t code = keyboard.codes[keyboard.head];
+    StampedKey key{keyboard.codes[keyboard.head], keyboard.stamps[keyboard.head]};
     keyboard.head = (keyboard.head + 1) % KEYBOARD_BUFFER_SIZE;
     keyboard.count--;
     backend_note_key_read();
-    return code;
+    return key;
+}
+
+TimePoint waiting_key_stamp() {
+    return keyboard.count > 0 ? keyboard.stamps[keyboard.head] : TimePoint{};
 }
 
 bool mouse_driver_installed() {
@@ -274,6 +289,10 @@ int mouse_driver_state_in_passing(int& x, int& y) {
     y = mouse.y;
     end_look(mouse.buttons != 0, false);
     return mouse.buttons;
+}
+
+TimePoint mouse_driver_press_stamp() {
+    return mouse.pressed_at;
 }
 
 int mouse_driver_press_count(int button) {
@@ -328,6 +347,16 @@ void wait_until(TimePoint deadline) {
     note_wait();
 }
 
+void wait_on_input_until(TimePoint deadline) {
+    for (;;) {
+        pump_events();
+        present_if_due();
+        if (backend_now() >= deadline) break;
+        backend_watch_input_until(deadline);
+    }
+    note_wait();
+}
+
 void set_wake_margin(std::chrono::microseconds margin) {
     current_wake_margin = margin;
     backend_set_wake_margin(margin);
@@ -355,11 +384,11 @@ int64_t calendar_seconds() {
     return backend_calendar_seconds();
 }
 
-void speaker_on(int tone_hz) {
-    backend_speaker(tone_hz > 0 ? tone_hz : 0);
+TimePoint speaker_on(int tone_hz) {
+    return backend_speaker(tone_hz > 0 ? tone_hz : 0);
 }
-void speaker_off() {
-    backend_speaker(0);
+TimePoint speaker_off() {
+    return backend_speaker(0);
 }
 
 std::vector<DisplayInfo> list_displays() {

@@ -18,6 +18,14 @@ void platform_reset();
 constexpr int KEYBOARD_BUFFER_SIZE = 15;
 bool key_waiting();
 uint16_t read_key();  // waits for a key when none is waiting
+// A key with the moment the backend received it (the steady clock).
+struct StampedKey {
+    uint16_t code;
+    TimePoint stamp;
+};
+StampedKey read_stamped_key();  // as read_key
+// The stamp of the key read_key would return next; only meaningful while a key is waiting.
+TimePoint waiting_key_stamp();
 // A look made while the program is busy rather than waiting for the user (keys thrown away
 // during a timed foreperiod, a release awaited before a display): as key_waiting and
 // mouse_driver_state, except that finding nothing does not count as going idle.
@@ -34,6 +42,8 @@ int mouse_driver_state(int& x, int& y);
 int mouse_driver_state_in_passing(int& x, int& y);  // see key_waiting_in_passing
 // Presses of one button (0 left, 1 right) since the last question about that button.
 int mouse_driver_press_count(int button);
+// When the latest press of a button reached the backend.
+TimePoint mouse_driver_press_stamp();
 
 // --- clocks ---
 struct TimeOfDay {
@@ -56,10 +66,15 @@ TimePoint sleep_until_woken(TimePoint deadline);
 // that looks for input between its pauses.
 void pause_until(TimePoint deadline);
 int64_t calendar_seconds();
+// Waits to the deadline, on time, watching the input the whole time rather than sleeping blind:
+// each key or click that arrives meanwhile is taken in and stamped at once, and left waiting.
+// For a wait whose answer is timed from those stamps.
+void wait_on_input_until(TimePoint deadline);
 
 // --- speaker ---
-void speaker_on(int tone_hz);
-void speaker_off();
+// Each returns the switch's stamp, the moment the sound it switches is scheduled for.
+TimePoint speaker_on(int tone_hz);
+TimePoint speaker_off();
 
 // --- display ---
 using DisplayInfo = BackendDisplayInfo;

@@ -68,6 +68,10 @@ a line after " #" (except after type).
   kill                the process dies at once (SIGKILL), as in a crash or a power cut:
                       nothing is flushed or closed, and no output file is written but the
                       shots already taken
+  late MS             from now on every sleep of the program wakes MS milliseconds after
+                      its moment, a key's arrival included, as on a busy machine (default
+                      0, which "late 0" restores); keys and clicks still reach the program
+                      stamped with the moment the script gives them
 
 After the last command the program runs on until it next looks for input and finds none.
 

@@ -2,6 +2,7 @@
 // the key-or-click test, the blocking wait and the reaction-time poll.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/devices.h"
@@ -239,6 +240,117 @@ TEST(AwaitResponse, AnswersAndReactionTimes) {
         EXPECT_EQ(ticks, k.ticks);
         EXPECT_EQ(elapsed, 10 * k.ticks) << "the count is a time measure";
     }
+}
+
+TEST(ResponseStep, EachAnswerCountsInTheStepWhosePollFirstSeesIt) {
+    using std::chrono::microseconds;
+    using std::chrono::milliseconds;
+    using std::chrono::nanoseconds;
+    struct Case {
+        nanoseconds since_onset;
+        int step;
+    } cases[] = {
+        {-milliseconds(3), 0},
+        {nanoseconds(0), 0},
+        {nanoseconds(1), 1},
+        {microseconds(9999), 1},
+        {milliseconds(10), 1},
+        {milliseconds(10) + nanoseconds(1), 2},
+        {microseconds(19999), 2},
+        {milliseconds(1234), 124},
+        {milliseconds(1240), 124},
+        {milliseconds(1240) + nanoseconds(1), 125},
+        {milliseconds(4985), 499},
+        {milliseconds(4990), 499},
+        {milliseconds(4990) + nanoseconds(1), RESPONSE_TIME_OUT_STEPS},
+        {milliseconds(4995), RESPONSE_TIME_OUT_STEPS},
+        {milliseconds(60000), 6000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(response_step(c.since_onset), c.step) << c.since_onset.count() << " ns";
+    }
+}
+
+// On a machine that wakes late, the poll after a step's deadline runs late and sees answers
+// that arrived after that deadline: each is counted by its own stamp, in the step it arrived
+// in, however late the poll. The exact time is the stamp's.
+TEST(AwaitResponse, StampedAnswersCountInTheirOwnStepWhenThePollRunsLate) {
+    struct Case {
+        int late_ms;
+        std::string answer;
+        int wait_ms;
+        int result;
+        int ticks;
+    } cases[] = {
+        {5, "key Left", 1241, 1, 125},
+        {5, "key Left", 1240, 1, 124},
+        {5, "key Right", 1239, 2, 124},
+        {9, "key Left", 11, 1, 2},
+        {25, "key Right", 1241, 2, 125},
+        {250, "key Left", 1241, 1, 125},
+        {5, "press 400 300 right", 301, 2, 31},
+        {25, "press 400 300 both", 4981, 3, 499},
+        {8, "key Left", 4989, 1, 499},
+        {5, "key Left", 4991, 0, RESPONSE_TIME_OUT_STEPS},
+        {9, "press 400 300", 4999, 0, RESPONSE_TIME_OUT_STEPS},
+    };
+    for (const Case& k : cases) {
+        std::string script = "late " + std::to_string(k.late_ms) + "\nidle\nwait " +
+                             std::to_string(k.wait_ms) + "\n" + k.answer + "\n";
+        SCOPED_TRACE(script);
+        int result = -1;
+        ResponseTime time;
+        int64_t started_ms = 0;
+        ASSERT_TRUE(run_ui(script + STAY, [&] {
+            started_ms = sim_now_ms();
+            result = await_response(time);
+        }));
+        EXPECT_EQ(result, k.result);
+        EXPECT_EQ(time.ticks, k.ticks);
+        EXPECT_EQ(time.exact_us, k.result != 0 ? k.wait_ms * 1000 : 0);
+        if (k.result == 0) {
+            EXPECT_TRUE(key_waiting() || mouse_buttons_held() != 0)
+                << "an answer after the time-out is left for whatever comes next";
+        }
+    }
+}
+
+// Between its polls the wait watches the input: with the machine on time, an answer's stamp
+// is the moment it came, to the microsecond, and the step and the return are those of the poll.
+TEST(AwaitResponse, ExactTimeIsTheAnswersStampMinusTheOnset) {
+    struct Case {
+        std::string script;
+        int ticks;
+        int64_t exact_us;
+    } cases[] = {
+        {"idle\nwait 1234\nkey Left\n", 124, 1234000},
+        {"idle\nwait 7\npress 400 300 left\n", 1, 7000},
+        {"key Left\n", 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.script);
+        ResponseTime time;
+        int64_t elapsed_ms = -1;
+        ASSERT_TRUE(run_ui(k.script + STAY, [&] {
+            int64_t started = sim_now_ms();
+            EXPECT_NE(await_response(time), 0);
+            elapsed_ms = sim_now_ms() - started;
+        }));
+        EXPECT_EQ(time.ticks, k.ticks);
+        EXPECT_EQ(time.exact_us, k.exact_us);
+        EXPECT_EQ(elapsed_ms, 10 * k.ticks);
+    }
+}
+
+// Without the dialog's time the exact time still lies in the step the count gives.
+TEST(AwaitResponse, ExactTimeAfterTheEscapeDialogLiesInTheCountedStep) {
+    ResponseTime time;
+    ASSERT_TRUE(run_ui(
+        "idle\nwait 305\nkey Esc\nidle\nwait 2000\nkey F1\nidle\nwait 400\nkey Right\n" + STAY,
+        [&] { EXPECT_EQ(await_response(time), 2); }));
+    EXPECT_EQ(time.ticks, 71);
+    EXPECT_GT(time.exact_us, 700000);
+    EXPECT_LE(time.exact_us, 710000);
 }
 
 TEST(AwaitResponse, TimesOutAfter500StepsOfTenMs) {

@@ -799,6 +799,7 @@ TEST(PopoutTrial, ReactionTimeCountsWholeStepsFromTheDisplay) {
         TrialRun run = run_trial(script, SearchTask::ArcTarget, 3);
         EXPECT_EQ(run.result.correct, 1) << k.wait_ms;
         EXPECT_EQ(run.result.reaction_time, k.ticks) << k.wait_ms;
+        EXPECT_EQ(run.result.exact_us, k.wait_ms * 1000) << k.wait_ms;
         EXPECT_TRUE(rising_tone(run.tones));
     }
 }
@@ -860,9 +861,18 @@ TEST(PopoutTrial, WithoutAMouseTheArrowKeysAnswer) {
     EXPECT_EQ(result.reaction_time, 81);
 }
 
+// On a machine that wakes late the trial keeps the time the key came, not the late poll's.
+TEST(PopoutTrial, ALatePollKeepsTheAnswersOwnStepAndTime) {
+    TrialRun run = run_trial("late 7\nidle\nwait 1241\nkey Right\n", SearchTask::ArcTarget, 12);
+    EXPECT_EQ(run.result.correct, 1);
+    EXPECT_EQ(run.result.reaction_time, 125);
+    EXPECT_EQ(run.result.exact_us, 1241000);
+}
+
 TEST(PopoutTrial, NoAnswerTimesOutWrong) {
     TrialRun run = run_trial("idle\nwait 6000\n", SearchTask::LineTarget, 4);
     EXPECT_EQ(run.result.correct, 0);
+    EXPECT_EQ(run.result.exact_us, 0);
     EXPECT_TRUE(low_tone(run.tones));
 
     // The 500th step ends the wait without a further look: a right answer made during it

@@ -217,7 +217,8 @@ std::vector<SavedCase> saved_cases() {
             .subjects = {popout_task(400) + popout_task(400), popout_task(611) + popout_task(611)},
             .restarted = "idle\nkey Enter\nwait 50\nidle\nwait 300\nclick 480 240 both\n",
             .header = {"subject", "task", "block", "trial", "condition", "non-target items",
-                       "target present", "response", "right", "reaction time (ms)"},
+                       "target present", "response", "right", "reaction time (ms)",
+                       "exact reaction time (ms)"},
             .rows_per_subject = 82,
             .agrees =
                 [](const CsvTable& table, const std::string& report) {
@@ -242,6 +243,17 @@ std::vector<SavedCase> saved_cases() {
                                       times[column][0])
                                 << labels[r][0] << " " << row.at("non-target items");
                         }
+                    }
+                    // The count is the 10-ms step the exact time falls in: (10(k-1), 10k] ms.
+                    for (const Row& row : table.rows) {
+                        if (row.at("response") == "none") {
+                            EXPECT_EQ(row.at("exact reaction time (ms)"), "");
+                            continue;
+                        }
+                        double exact = std::stod(row.at("exact reaction time (ms)"));
+                        int counted = std::stoi(row.at("reaction time (ms)"));
+                        EXPECT_GT(exact, counted - 10) << row.at("trial");
+                        EXPECT_LE(exact, counted) << row.at("trial");
                     }
                     int timed_out = 0;
                     for (const Row& row : table.rows) {

@@ -39,7 +39,8 @@ TEST(SimTool, HelpDocumentsEveryCommand) {
     for (const char* word :
          {"key NAME [N]", "type TEXT", "press X Y", "release", "move X Y", "click X Y", "wait MS",
           "idle", "shot NAME", "printer ready|offline|absent", "printer ready N", "close",
-          "printer.bin", "tones.txt", "console.txt", "status.txt", "--time", "--no-mouse"}) {
+          "printer.bin", "tones.txt", "console.txt", "status.txt", "--time", "--no-mouse",
+          "late MS"}) {
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
     }
 }
@@ -65,6 +66,9 @@ TEST(SimTool, BadScriptsAreRefusedWithTheirLine) {
         {"printer ready 3 4\n", "line 1: usage: printer ready"},
         {"idle now\n", "line 1: idle takes no arguments"},
         {"close now\n", "line 1: close takes no arguments"},
+        {"late\n", "line 1: usage: late MS"},
+        {"late -1\n", "line 1: usage: late MS"},
+        {"late 60001\n", "line 1: usage: late MS"},
     };
     for (const Case& c : cases) {
         std::string dir = fresh_test_dir("bad_script");

@@ -60,6 +60,10 @@ int mouse_pressed_at(int& x, int& y) {
     return 0;
 }
 
+TimePoint mouse_press_stamp() {
+    return have_mouse() ? mouse_driver_press_stamp() : TimePoint{};
+}
+
 int clear_mouse_clicks() {
     if (!have_mouse()) return 0;
     int left = mouse_driver_press_count(0);

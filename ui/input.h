@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/backend.h"
+
 // Number of mouse buttons, 0 without a mouse (every mouse operation is then a no-op).
 extern int16_t mouse_button_count;
 
@@ -40,6 +42,8 @@ bool mouse_button_down();
 // Buttons held now: bit 0 left, bit 1 right; 0 without a mouse.
 int mouse_buttons_held();
 int mouse_pressed_at(int& x, int& y);
+// When the latest button press reached the program (the steady clock).
+TimePoint mouse_press_stamp();
 int clear_mouse_clicks();
 
 // A key code, 1 while a mouse button is held (x, y filled in), or 0. Never waits.

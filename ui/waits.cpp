@@ -1,5 +1,7 @@
 #include "ui/waits.h"
 
+#include <algorithm>
+
 #include "platform/devices.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
@@ -7,10 +9,18 @@
 
 namespace {
 
-constexpr int RESPONSE_STEP_MS = 10;
-constexpr int RESPONSE_TIME_OUT_STEPS = 500;
+constexpr std::chrono::milliseconds STEP{RESPONSE_STEP_MS};
+
+int64_t whole_microseconds(std::chrono::nanoseconds t) {
+    return std::max<int64_t>(0, std::chrono::round<std::chrono::microseconds>(t).count());
+}
 
 }  // namespace
+
+int response_step(std::chrono::nanoseconds since_onset) {
+    if (since_onset <= std::chrono::nanoseconds::zero()) return 0;
+    return static_cast<int>((since_onset + STEP - std::chrono::nanoseconds(1)) / STEP);
+}
 
 bool key_or_click_pending(bool read_key_flag) {
     if (!key_waiting()) return clear_mouse_clicks() != 0;
@@ -34,28 +44,65 @@ void wait_key_or_click() {
     mouse_hide();
 }
 
-int await_response(int& ticks) {
-    ticks = 0;
-    // Steps run on absolute deadlines from the moment the display was out, so the time spent
-    // polling never adds up.
-    TimePoint step_end = present_now();
+int await_response(ResponseTime& time) {
+    time = ResponseTime{};
+    // The steps run on absolute deadlines from the moment the display was out. Between them the
+    // wait watches the input, so that every answer is stamped as it arrives, and the answer's
+    // step comes from that stamp: a poll that wakes late cannot move it into another step.
+    TimePoint onset = present_now();
+    TimePoint step_end = onset;
+    int polls = 0;
+    // After the escape dialog no answer comes before the poll that follows it.
+    int earliest_step = 0;
+    auto step_of = [&](TimePoint stamp) {
+        return std::max(earliest_step, response_step(stamp - onset));
+    };
+    auto answer = [&](int response, TimePoint stamp) {
+        time.ticks = step_of(stamp);
+        time.exact_us = whole_microseconds(stamp - onset);
+        return response;
+    };
     for (;;) {
         if (key_waiting()) {
-            int scan = scan_code(read_key());
-            if (scan == SCAN_LEFT) return 1;
-            if (scan == SCAN_RIGHT) return 2;
+            // An answer from after the time-out is left waiting, as if it came after the last poll.
+            if (step_of(waiting_key_stamp()) >= RESPONSE_TIME_OUT_STEPS) break;
+            StampedKey key = read_stamped_key();
+            int scan = scan_code(key.code);
+            if (scan == SCAN_LEFT) return answer(1, key.stamp);
+            if (scan == SCAN_RIGHT) return answer(2, key.stamp);
             if (scan == SCAN_ESC) {
-                if (escape_dialog() != EscapeAction::Continue) return 0;
-                // The time the dialog was open is not part of the reaction time.
+                int step = step_of(key.stamp);
+                if (escape_dialog() != EscapeAction::Continue) {
+                    time.ticks = step;
+                    return 0;
+                }
+                // The time the dialog was open is not part of the reaction time: the count
+                // goes on from the Esc's step as if the dialog had closed at once.
                 step_end = steady_now();
+                onset = step_end - step * STEP;
+                polls = step;
+                earliest_step = step + 1;
             }
         }
         int held = mouse_buttons_held();
-        if (held != 0) return held;
-        step_end += std::chrono::milliseconds(RESPONSE_STEP_MS);
-        wait_until(step_end);
-        if (++ticks >= RESPONSE_TIME_OUT_STEPS) return 0;
+        if (held != 0) {
+            TimePoint stamp = mouse_press_stamp();
+            if (step_of(stamp) >= RESPONSE_TIME_OUT_STEPS) break;
+            return answer(held, stamp);
+        }
+        step_end += STEP;
+        wait_on_input_until(step_end);
+        if (++polls >= RESPONSE_TIME_OUT_STEPS) break;
     }
+    time.ticks = RESPONSE_TIME_OUT_STEPS;
+    return 0;
+}
+
+int await_response(int& ticks) {
+    ResponseTime time;
+    int response = await_response(time);
+    ticks = time.ticks;
+    return response;
 }
 
 // The program is busy showing something, not waiting for an answer, so these looks are made in

@@ -1,5 +1,7 @@
 #include "experiments/popout/popout_procedure.h"
 
+#include <cstdio>
+
 #include "experiments/popout/popout.h"
 #include "experiments/popout/popout_results.h"
 #include "experiments/popout/popout_trial.h"
@@ -202,9 +204,30 @@ void run_line_target_task(int16_t* last_line_target_times, std::vector<SearchTri
     run_task(SearchTask::LineTarget, last_line_target_times, trials);
 }
 
-const ResultRow SAVED_HEADER = {
-    "subject",          "task",           "block",    "trial", "condition",
-    "non-target items", "target present", "response", "right", "reaction time (ms)"};
+const ResultRow SAVED_HEADER = {"subject",
+                                "task",
+                                "block",
+                                "trial",
+                                "condition",
+                                "non-target items",
+                                "target present",
+                                "response",
+                                "right",
+                                "reaction time (ms)",
+                                "exact reaction time (ms)"};
+
+namespace {
+
+// Microseconds as milliseconds with three decimals; "" for no answer.
+std::string exact_milliseconds(int64_t exact_us) {
+    if (exact_us <= 0) return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(exact_us / 1000),
+                  static_cast<long long>(exact_us % 1000));
+    return text;
+}
+
+}  // namespace
 
 void add_saved_rows(std::vector<ResultRow>& rows, int subject_number,
                     const std::vector<SearchTrialRecord>& trials) {
@@ -219,7 +242,8 @@ void add_saved_rows(std::vector<ResultRow>& rows, int subject_number,
                         std::to_string(3 * display_size_step(trial.condition)),
                         yes_no(condition_has_target(trial.condition)),
                         responses[trial.result.response & 3], yes_no(trial.result.correct != 0),
-                        std::to_string(10 * trial.result.reaction_time)});
+                        std::to_string(10 * trial.result.reaction_time),
+                        exact_milliseconds(trial.result.exact_us)});
     }
 }
 

@@ -32,7 +32,7 @@ bool judge_response(int c, int response) {
 }
 
 SearchTrialResult run_search_trial(SearchTask task, int c) {
-    SearchTrialResult result{0, 0};
+    SearchTrialResult result{};
     mouse_hide();
     if (!get_ready()) return result;
     // A button still held from the last answer must not answer the display.
@@ -40,9 +40,10 @@ SearchTrialResult run_search_trial(SearchTask task, int c) {
     clear_right_page();
     draw_search_display(task, c);
 
-    int ticks = 0;
-    int response = await_response(ticks);
-    result.reaction_time = static_cast<int16_t>(ticks);
+    ResponseTime time;
+    int response = await_response(time);
+    result.reaction_time = static_cast<int16_t>(time.ticks);
+    result.exact_us = time.exact_us;
     result.response = static_cast<int16_t>(response);
     if (judge_response(c, response)) {
         result.correct = 1;

@@ -12,6 +12,8 @@ struct SearchTrialResult {
     int16_t correct;        // 1 correct, 0 wrong, a time-out or ended by the escape dialog
     int16_t reaction_time;  // 10-ms steps from the presented display to the answer, 0..499
     int16_t response = 0;   // as await_response gives it
+    // The same time exact, from the display's onset to the answer's arrival; 0 without an answer.
+    int64_t exact_us = 0;
 };
 
 // An answer of await_response (0 none, bit 1 left = absent, bit 2 right = present) for

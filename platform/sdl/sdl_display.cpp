@@ -67,6 +67,8 @@ struct Display {
     int pointer_x = 0;
     int pointer_y = 0;
     std::deque<BackendEvent> pending;
+    // When the event being translated came out of SDL: what its backend events are stamped with.
+    TimePoint received{};
 };
 
 Display display;
@@ -261,6 +263,7 @@ void push_pointer(BackendEventKind kind, int x, int y) {
     event.x = display.pointer_x;
     event.y = display.pointer_y;
     event.buttons = display.buttons;
+    event.stamp = display.received;
     display.pending.push_back(event);
 }
 
@@ -268,6 +271,7 @@ void push_key(uint16_t code) {
     BackendEvent event;
     event.kind = BackendEventKind::Key;
     event.key_code = code;
+    event.stamp = display.received;
     display.pending.push_back(event);
 }
 
@@ -346,6 +350,7 @@ void on_key_down(const SDL_KeyboardEvent& key) {
         if (!key.repeat) {
             BackendEvent event;
             event.kind = BackendEventKind::Capture;
+            event.stamp = display.received;
             display.pending.push_back(event);
         }
         return;
@@ -389,7 +394,10 @@ void on_window_event(const SDL_WindowEvent& window) {
     }
 }
 
+// SDL's own timestamps are whole milliseconds of its own clock, so each event is stamped on the
+// steady clock as it comes out of SDL, which reads the connection just before.
 void translate(const SDL_Event& event) {
+    display.received = SteadyClock::now();
     switch (event.type) {
         case SDL_QUIT:
             sdl_end_program();
@@ -613,7 +621,6 @@ TimePoint backend_present(const FrameToShow& frame) {
 }
 
 bool backend_poll_event(BackendEvent& event) {
-    if (sdl_observer.poll_event && sdl_observer.poll_event(event)) return true;
     if (display.window && !display.initial_pointer_sent) send_initial_pointer();
     SDL_Event sdl_event;
     while (display.pending.empty() && display.window && SDL_PollEvent(&sdl_event)) {
@@ -627,8 +634,7 @@ bool backend_poll_event(BackendEvent& event) {
 
 void backend_wait_for_event(TimePoint deadline) {
     TimePoint now = SteadyClock::now();
-    // Events handed in by a watcher do not wake a wait on the connection.
-    if (!display.window || !display.pending.empty() || sdl_observer.poll_event) {
+    if (!display.window || !display.pending.empty()) {
         std::this_thread::sleep_until(std::min(deadline, now + std::chrono::milliseconds(1)));
         return;
     }
@@ -638,8 +644,38 @@ void backend_wait_for_event(TimePoint deadline) {
     if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) translate(event);
 }
 
+void backend_watch_input_until(TimePoint deadline) {
+    if (!display.window) {
+        backend_sleep_until(deadline);
+        return;
+    }
+    TimePoint sleep_end = deadline - sdl_wake_margin();
+    while (display.pending.empty()) {
+        TimePoint now = SteadyClock::now();
+        if (now >= deadline) return;
+        // Whole milliseconds rounded down, so the wait never passes the end of its sleep.
+        auto sleep_ms = std::chrono::floor<std::chrono::milliseconds>(sleep_end - now).count();
+        SDL_Event event;
+        int got = sleep_ms >= 1 ? SDL_WaitEventTimeout(&event, static_cast<int>(sleep_ms))
+                                : SDL_PollEvent(&event);
+        if (got == 1) translate(event);
+    }
+}
+
 bool backend_mouse_present() {
     return display.window != nullptr;
+}
+
+TimePoint sdl_send_arrow_key(bool right) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = right ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+    event.key.keysym.sym = right ? SDLK_RIGHT : SDLK_LEFT;
+    TimePoint sent = SteadyClock::now();
+    SDL_PushEvent(&event);
+    return sent;
 }
 
 void sdl_pump_while_waiting() {

@@ -1,6 +1,8 @@
 // Shared between the files of the SDL backend; nothing outside platform/sdl includes this.
 #pragma once
 
+#include <chrono>
+
 // Opens the audio device once; later calls do nothing. Without a device the speaker is silent.
 void sdl_audio_open();
 
@@ -8,6 +10,9 @@ void sdl_audio_open();
 // redrawn when the desktop asks and the keys typed meanwhile are kept; a closed window ends the
 // program here as well.
 void sdl_pump_while_waiting();
+
+// How long before a deadline a wait stops sleeping and spins.
+std::chrono::microseconds sdl_wake_margin();
 
 // A closed window ends the program, with status 0.
 [[noreturn]] void sdl_end_program();

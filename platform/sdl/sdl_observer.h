@@ -5,12 +5,14 @@
 #include "platform/backend.h"
 
 struct SdlObserver {
-    // Asked first at each event poll; true when it filled in an event, which the poll returns.
-    bool (*poll_event)(BackendEvent& event) = nullptr;
     // Told the moment each present returns.
     void (*presented)(TimePoint shown) = nullptr;
-    // Told of each speaker switch before it takes effect.
-    void (*speaker)(int tone_hz) = nullptr;
+    // Told of each speaker switch, with its stamp, before it takes effect.
+    void (*speaker)(int tone_hz, TimePoint stamp) = nullptr;
 };
 
 inline SdlObserver sdl_observer;
+
+// From any thread: an arrow key pressed on the window, queued as the window system's events are
+// and waking a wait on the input as they do. Returns the moment it was queued.
+TimePoint sdl_send_arrow_key(bool right);

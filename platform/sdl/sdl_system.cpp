@@ -151,6 +151,10 @@ void backend_set_wake_margin(std::chrono::microseconds margin) {
     wake_margin = margin;
 }
 
+std::chrono::microseconds sdl_wake_margin() {
+    return wake_margin;
+}
+
 TimePoint backend_sleep_plainly_until(TimePoint deadline) {
     std::this_thread::sleep_until(deadline);
     return SteadyClock::now();

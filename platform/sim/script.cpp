@@ -155,6 +155,13 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
             command.kind = SimCommand::Kind::Wait;
             command.duration_ms = value;
             commands.push_back(command);
+        } else if (verb == "late") {
+            if (args.size() != 1 || !parse_int(args[0], 0, 60LL * 1000, value)) {
+                return fail("usage: late MS");
+            }
+            command.kind = SimCommand::Kind::Late;
+            command.duration_ms = value;
+            commands.push_back(command);
         } else if (verb == "shot") {
             if (args.size() != 1 || !safe_name(args[0])) {
                 return fail("usage: shot NAME (letters, digits, '_', '-', '.')");

@@ -50,6 +50,8 @@ struct World {
     bool opened_windowed = false;
     int64_t event_polls = 0;
     bool window_closed = false;
+    // How long after its moment every sleep of the program wakes, as on a busy machine.
+    int64_t lateness_ns = 0;
 };
 
 // Set by the program before it opens the display; kept apart from the world, which a fresh
@@ -68,10 +70,15 @@ TimePoint time_at(int64_t ns) {
     return TimePoint(std::chrono::duration_cast<SteadyClock::duration>(nanoseconds(ns)));
 }
 
+int64_t ns_of(TimePoint t) {
+    return std::chrono::duration_cast<nanoseconds>(t.time_since_epoch()).count();
+}
+
 void push_key(uint16_t code) {
     BackendEvent event;
     event.kind = BackendEventKind::Key;
     event.key_code = code;
+    event.stamp = time_at(world.now_ns);
     world.events.push_back(event);
     engine.keys_pushed++;
 }
@@ -82,6 +89,7 @@ void push_mouse(BackendEventKind kind) {
     event.x = world.mouse_x;
     event.y = world.mouse_y;
     event.buttons = world.mouse_buttons;
+    event.stamp = time_at(world.now_ns);
     world.events.push_back(event);
 }
 
@@ -134,9 +142,13 @@ void run_command(const SimCommand& command) {
         case SimCommand::Kind::Capture: {
             BackendEvent event;
             event.kind = BackendEventKind::Capture;
+            event.stamp = time_at(world.now_ns);
             world.events.push_back(event);
             break;
         }
+        case SimCommand::Kind::Late:
+            world.lateness_ns = command.duration_ms * NS_PER_MS;
+            break;
         case SimCommand::Kind::Printer:
             if (engine.config.printer_route.script_state) {
                 engine.config.printer_route.script_state(command.name);
@@ -308,10 +320,10 @@ bool backend_poll_event(BackendEvent& event) {
     return true;
 }
 
-// Program time runs on to the deadline, or to the first moment the script gives an event.
+// Program time runs on to the deadline, or to the first moment the script gives an event; a
+// late machine wakes that much after either.
 void backend_wait_for_event(TimePoint deadline) {
-    int64_t target_ns =
-        std::chrono::duration_cast<nanoseconds>(deadline.time_since_epoch()).count();
+    int64_t target_ns = ns_of(deadline) + world.lateness_ns;
     while (world.events.empty() && world.now_ns < target_ns) {
         if (engine.block != Block::None && engine.block_until_ns <= target_ns) {
             world.now_ns = std::max(world.now_ns, engine.block_until_ns);
@@ -321,6 +333,14 @@ void backend_wait_for_event(TimePoint deadline) {
             world.now_ns = target_ns;
         }
     }
+    if (!world.events.empty() && world.lateness_ns > 0) {
+        advance_to(std::min(target_ns, world.now_ns + world.lateness_ns));
+    }
+}
+
+// Virtual time wakes on time to the nanosecond, so this is the same wait.
+void backend_watch_input_until(TimePoint deadline) {
+    backend_wait_for_event(deadline);
 }
 
 TimePoint backend_now() {
@@ -332,9 +352,7 @@ void backend_note_clock_read() {
 }
 
 void backend_sleep_until(TimePoint deadline) {
-    int64_t target_ns =
-        std::chrono::duration_cast<nanoseconds>(deadline.time_since_epoch()).count();
-    advance_to(target_ns);
+    advance_to(ns_of(deadline) + world.lateness_ns);
 }
 
 // Virtual time wakes every sleeper exactly on time: nothing to spin.
@@ -372,13 +390,15 @@ void backend_note_key_read() {
     }
 }
 
-void backend_speaker(int tone_hz) {
-    if (tone_hz == world.speaker_hz) return;
+TimePoint backend_speaker(int tone_hz) {
+    TimePoint stamp = time_at(world.now_ns);
+    if (tone_hz == world.speaker_hz) return stamp;
     end_tone();
     if (tone_hz > 0) {
         world.speaker_hz = tone_hz;
         world.speaker_since_ns = world.now_ns;
     }
+    return stamp;
 }
 
 void backend_console_write(const char* text) {

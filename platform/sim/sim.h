@@ -28,15 +28,16 @@ struct SimCommand {
         Printer,
         Capture,
         Close,
-        Kill
+        Kill,
+        Late
     } kind = Kind::Wait;
     std::vector<uint16_t> key_codes;  // Key: one code repeated; Type: one per character
     int x = 0;
     int y = 0;
     int buttons = 1;
-    int64_t duration_ms = 0;
-    std::string name;        // Shot: file name; Printer: state
-    int64_t byte_count = 0;  // Printer ready: bytes it takes before going off line, 0 no limit
+    int64_t duration_ms = 0;  // Wait: how long; Late: how late every later sleep wakes
+    std::string name;         // Shot: file name; Printer: state
+    int64_t byte_count = 0;   // Printer ready: bytes it takes before going off line, 0 no limit
     int line = 0;
 };
 

@@ -516,6 +516,38 @@ struct ToneCase {
     int low_run, high_run;  // half periods in samples at 48 kHz
 };
 
+// A wait that watches the input ends when a key comes, long before its deadline, and the key
+// carries the moment it was taken in: after the wait began and by the time it ended.
+TEST_F(BackendWindow, WatchingTheInputEndsAtAKeyStampedAsItCame) {
+    for (auto margin : {200us, 2000us}) {
+        backend_set_wake_margin(margin);
+        TimePoint began = backend_now();
+        TimePoint deadline = began + 5s;
+        pid_t typist = fork();
+        if (typist == 0) {
+            execlp("xdotool", "xdotool", "sleep", "0.2", "key", "Left", nullptr);
+            _exit(127);
+        }
+        backend_watch_input_until(deadline);
+        TimePoint ended = backend_now();
+        int status = 0;
+        waitpid(typist, &status, 0);
+        EXPECT_LT(ended, deadline) << "the key did not end the wait";
+        BackendEvent event;
+        bool found = false;
+        while (!found && backend_poll_event(event)) found = event.kind == BackendEventKind::Key;
+        ASSERT_TRUE(found) << margin.count();
+        EXPECT_EQ(event.key_code, keymap::LEFT);
+        EXPECT_GT(event.stamp, began);
+        EXPECT_LE(event.stamp, ended);
+    }
+    backend_set_wake_margin(DEFAULT_WAKE_MARGIN);
+    // With nothing coming it ends at its deadline, not before.
+    TimePoint deadline = backend_now() + 30ms;
+    backend_watch_input_until(deadline);
+    EXPECT_GE(backend_now(), deadline);
+}
+
 TEST_F(BackendWindow, SpeakerPlaysASquareWaveAtTheFrequency) {
     const ToneCase cases[] = {{1000, 24, 24}, {256, 93, 94}, {500, 48, 48}};
     for (const ToneCase& c : cases) {

@@ -71,7 +71,7 @@ const std::map<std::string, Shape>& shapes() {
           }}},
         {"popout",
          {{"subject", "task", "block", "trial", "condition", "non-target items", "target present",
-           "response", "right", "reaction time (ms)"},
+           "response", "right", "reaction time (ms)", "exact reaction time (ms)"},
           [](const std::vector<Row>& rows) -> std::string {
               // Both tasks, each ending in an experiment block with one right trial for each
               // of the twenty conditions.
