@@ -8,9 +8,10 @@
 // a subject takes does not depend on how fast the time passes.
 // Prints one line: the experiment, the subjects run, then for each measured subject its resident
 // set (VmRSS), its anonymous part (RssAnon) and the main heap's resident size, in KiB, and the
-// lowest and highest resident set read as each subject's menu came. After the
-// last subject the screen must show the class full (Next Subject grey) and, where the tests keep
-// a picture of that screen, be that picture; otherwise the run counts as lost step and fails.
+// lowest and highest resident set read as each subject's menu came. Each subject's menu must
+// come, and after the last subject the screen must show the class full (Next Subject grey) and,
+// where the tests keep a picture of that screen, be that picture; otherwise the keys lost their
+// way and the run fails.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
