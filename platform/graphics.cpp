@@ -409,32 +409,43 @@ void arc(int x, int y, int start_angle, int end_angle, int radius) {
     }
 }
 
+// Span by span: each run of a row is filled at once and only the starts of the runs next to it
+// in the rows above and below are kept, so the stack stays small and each pixel is looked at a
+// few times instead of once from each of its four neighbours.
 void floodfill(int x, int y, int border) {
     border &= 15;
     if (!on_screen(x, y) || pixels[y][x] == border) return;
     ++generation;
-    static std::vector<bool> seen;
-    static std::vector<int> stack;
-    seen.assign(SCREEN_WIDTH * SCREEN_HEIGHT, false);
-    stack.clear();
-    auto push = [&](int px, int py) {
-        if (!on_screen(px, py) || pixels[py][px] == border) return;
-        int index = py * SCREEN_WIDTH + px;
-        if (seen[index]) return;
-        seen[index] = true;
-        stack.push_back(index);
+    static std::vector<uint8_t> seen;
+    static std::vector<int> seeds;
+    seen.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
+    seeds.clear();
+    auto open = [&](int px, int py) {
+        return pixels[py][px] != border && !seen[py * SCREEN_WIDTH + px];
     };
-    push(x, y);
-    while (!stack.empty()) {
-        int index = stack.back();
-        stack.pop_back();
-        int px = index % SCREEN_WIDTH;
-        int py = index / SCREEN_WIDTH;
-        pixels[py][px] = static_cast<uint8_t>(state.fill_colour);
-        push(px + 1, py);
-        push(px - 1, py);
-        push(px, py + 1);
-        push(px, py - 1);
+    auto fill = static_cast<uint8_t>(state.fill_colour);
+    seeds.push_back(y * SCREEN_WIDTH + x);
+    while (!seeds.empty()) {
+        int row = seeds.back() / SCREEN_WIDTH;
+        int left = seeds.back() % SCREEN_WIDTH;
+        seeds.pop_back();
+        if (!open(left, row)) continue;
+        int right = left;
+        while (left > 0 && open(left - 1, row)) --left;
+        while (right < SCREEN_WIDTH - 1 && open(right + 1, row)) ++right;
+        for (int px = left; px <= right; ++px) {
+            seen[row * SCREEN_WIDTH + px] = 1;
+            pixels[row][px] = fill;
+        }
+        for (int next : {row - 1, row + 1}) {
+            if (next < 0 || next >= SCREEN_HEIGHT) continue;
+            bool in_run = false;
+            for (int px = left; px <= right; ++px) {
+                bool now = open(px, next);
+                if (now && !in_run) seeds.push_back(next * SCREEN_WIDTH + px);
+                in_run = now;
+            }
+        }
     }
 }
 
