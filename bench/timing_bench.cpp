@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/figures.h"
 #include "platform/backend.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
@@ -50,25 +51,6 @@ void note_present(TimePoint shown) {
 void note_speaker(int tone_hz, TimePoint stamp) {
     watch.speaker_calls.push_back(stamp);
     watch.speaker_tones.push_back(tone_hz);
-}
-
-double ms(SteadyClock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void report(const char* name, std::vector<double> values) {
-    if (values.empty()) return;
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) { return values[static_cast<size_t>(q * (values.size() - 1))]; };
-    double sum = 0;
-    for (double v : values) sum += v;
-    double mean = sum / values.size();
-    double squares = 0;
-    for (double v : values) squares += (v - mean) * (v - mean);
-    double sd = values.size() > 1 ? std::sqrt(squares / (values.size() - 1)) : 0.0;
-    std::printf(
-        "%-44s n %4zu  median %7.3f  mean %7.3f  sd %6.3f  p99 %7.3f  min %7.3f  max %7.3f ms\n",
-        name, values.size(), at(0.5), mean, sd, at(0.99), values.front(), values.back());
 }
 
 void bench_timed_wait() {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "platform/backend.h"
 #include "platform/devices.h"
 #include "platform/sdl/sdl_observer.h"
@@ -46,21 +47,6 @@ struct Tone {
     std::vector<int> start_ms;  // each tone's planned start from the first
     int end_ms;
 };
-
-double ms(SteadyClock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void report(const char* name, std::vector<double> values) {
-    if (values.empty()) return;
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) { return values[static_cast<size_t>(q * (values.size() - 1))]; };
-    double sum = 0;
-    for (double v : values) sum += v;
-    std::printf("%-40s n %4zu  median %7.4f  mean %7.4f  p99 %7.4f  min %7.4f  max %7.4f ms\n",
-                name, values.size(), at(0.5), sum / values.size(), at(0.99), values.front(),
-                values.back());
-}
 
 // A square wave of the tone starting high at the start of its period, as the speaker's own.
 bool high_at(int64_t since_start, int tone_hz) {

@@ -25,6 +25,7 @@
 #include "platform/transports/transports.h"
 #include "shell/startup.h"
 #include "tests/sdl/x_screen.h"
+#include "tests/support/row_names.h"
 
 namespace {
 
@@ -388,13 +389,6 @@ TEST_P(LostDisplay, ProgramEndsAtOnceWithStatusZeroAndSaysTheDisplayWasLost) {
     EXPECT_NE(said.find("lost"), std::string::npos) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, LostDisplay, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (ch == '-') ch = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Moments, LostDisplay, ::testing::ValuesIn(CASES), row_name<Case>);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tests/sdl/x_screen.h"
 #include "tests/support/files.h"
 #include "tests/support/processes.h"
+#include "tests/support/row_names.h"
 
 extern char** environ;
 
@@ -336,13 +337,6 @@ TEST_P(StartupEnvironment, BehavesAsItAlwaysHas) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, StartupEnvironment, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (ch == '-') ch = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, StartupEnvironment, ::testing::ValuesIn(CASES), row_name<Case>);
 
 }  // namespace

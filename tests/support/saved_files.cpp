@@ -40,6 +40,13 @@ std::string distinct(const std::vector<Row>& rows, size_t index, size_t count, c
     return std::string("not ") + std::to_string(count) + " different " + what;
 }
 
+// The answer to the sex question, asked once the trials are over, on every row.
+std::string sex_answered(const std::vector<Row>& rows) {
+    std::set<std::string> sexes = column(rows, 1);
+    if (sexes.size() == 1 && (*sexes.begin() == "female" || *sexes.begin() == "male")) return "";
+    return "no answer to the sex question";
+}
+
 std::string first_fault(std::initializer_list<std::string> faults) {
     for (const std::string& fault : faults) {
         if (!fault.empty()) return fault;
@@ -88,27 +95,15 @@ const std::map<std::string, Shape>& shapes() {
           }}},
         {"bsri",
          {{"subject", "sex", "order", "item", "term", "scale", "rating"},
-          [](const std::vector<Row>& rows) -> std::string {
-              std::string fault = first_fault({count_is(rows, 60), orders_run_from_one(rows, 2),
-                                               distinct(rows, 3, 60, "items")});
-              if (!fault.empty()) return fault;
-              std::set<std::string> sexes = column(rows, 1);
-              if (sexes.size() != 1 || (*sexes.begin() != "female" && *sexes.begin() != "male")) {
-                  return "no answer to the sex question";
-              }
-              return "";
+          [](const std::vector<Row>& rows) {
+              return first_fault({count_is(rows, 60), orders_run_from_one(rows, 2),
+                                  distinct(rows, 3, 60, "items"), sex_answered(rows)});
           }}},
         {"body-language",
          {{"subject", "sex", "order", "pose", "term", "chosen term", "right"},
-          [](const std::vector<Row>& rows) -> std::string {
-              std::string fault = first_fault({count_is(rows, 19), orders_run_from_one(rows, 2),
-                                               distinct(rows, 3, 19, "poses")});
-              if (!fault.empty()) return fault;
-              std::set<std::string> sexes = column(rows, 1);
-              if (sexes.size() != 1 || (*sexes.begin() != "female" && *sexes.begin() != "male")) {
-                  return "no answer to the sex question";
-              }
-              return "";
+          [](const std::vector<Row>& rows) {
+              return first_fault({count_is(rows, 19), orders_run_from_one(rows, 2),
+                                  distinct(rows, 3, 19, "poses"), sex_answered(rows)});
           }}},
         {"estimation",
          {{"subject", "role", "estimate", "estimate as listed"},
