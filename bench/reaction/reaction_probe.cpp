@@ -17,9 +17,10 @@
 //   snap FILE                     the stimulus area as it is now, as a PPM picture
 //   quit
 //
-// A trial line: trial INDEX ONSET_NS KEY_NS PLANNED_MS TRUE_MS KEY ITEMS FEEDBACK. ONSET_NS is
-// when the first damage of the display reached this process, KEY_NS when the key press had been
-// written to the server; TRUE_MS is their difference.
+// A trial line: trial INDEX ONSET_NS KEY_NS PLANNED_MS TRUE_MS KEY ITEMS FEEDBACK TAKEN_MS.
+// ONSET_NS is when the first damage of the display reached this process, KEY_NS when the key
+// press had been written to the server; TRUE_MS is their difference. TAKEN_MS is how long after
+// KEY_NS the server answered a round trip sent behind the key, so it had taken the key by then.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -329,6 +330,8 @@ void command_trials(Probe& probe, std::istringstream& words) {
         wait_until_ns(key_due);
         send_key(probe, answer, true);
         int64_t key_sent = monotonic_ns();
+        XSync(probe.display, False);
+        int64_t key_taken = monotonic_ns();
         wait_until_ns(key_sent + 40000000);
         send_key(probe, answer, false);
         std::string feedback = "none";
@@ -340,10 +343,10 @@ void command_trials(Probe& probe, std::istringstream& words) {
         ++index;
         if (!until_correct || feedback == "tick") ++counted;
         char line[256];
-        std::snprintf(line, sizeof line, "trial %d %lld %lld %.4f %.4f %s %d %s", index,
+        std::snprintf(line, sizeof line, "trial %d %lld %lld %.4f %.4f %s %d %s %.4f", index,
                       static_cast<long long>(*onset), static_cast<long long>(key_sent), plan,
-                      static_cast<double>(key_sent - *onset) / 1e6, answer, items,
-                      feedback.c_str());
+                      static_cast<double>(key_sent - *onset) / 1e6, answer, items, feedback.c_str(),
+                      static_cast<double>(key_taken - key_sent) / 1e6);
         std::cout << line << std::endl;
     }
     std::cout << "done " << counted << std::endl;

@@ -43,16 +43,23 @@ COUNT_COLUMN_NAMES = ("reaction_time_10ms", "rt_10ms", "reaction_time_steps", "r
 EXACT_COLUMN_NAMES = ("reaction_time_exact_ms", "exact_reaction_time_ms", "rt_exact_ms",
                       "exact_ms", "reaction_time_ms", "rt_ms")
 PRACTICE_COLUMN_NAMES = ("practice", "is_practice", "phase", "block")
+# Failing those names, a header that reads like one.
+COUNT_COLUMN_PATTERN = r"^(?!.*exact).*(10.?ms|tick|step|count)"
+EXACT_COLUMN_PATTERN = r"exact"
 
 
-def find_column(header, names, override=None):
-    """The index of the first column whose header is one of names (case and spaces ignored)."""
-    wanted = [override] if override else names
+def find_column(header, names, override=None, pattern=None):
+    """The index of the first column whose header is one of names (case, spaces and dashes
+    ignored), else the first that matches pattern; with override only that name."""
     normal = [re.sub(r"[\s\-]+", "_", h.strip().lower()) for h in header]
-    for name in wanted:
+    for name in [override] if override else names:
         key = re.sub(r"[\s\-]+", "_", name.strip().lower())
         if key in normal:
             return normal.index(key)
+    if pattern and not override:
+        for index, name in enumerate(normal):
+            if re.search(pattern, name):
+                return index
     return None
 
 
@@ -69,8 +76,8 @@ def read_popout_csv(results_dir, count_override=None, exact_override=None):
         if not table:
             continue
         header = table[0]
-        count_at = find_column(header, COUNT_COLUMN_NAMES, count_override)
-        exact_at = find_column(header, EXACT_COLUMN_NAMES, exact_override)
+        count_at = find_column(header, COUNT_COLUMN_NAMES, count_override, COUNT_COLUMN_PATTERN)
+        exact_at = find_column(header, EXACT_COLUMN_NAMES, exact_override, EXACT_COLUMN_PATTERN)
         practice_at = find_column(header, PRACTICE_COLUMN_NAMES)
         if count_at is None and exact_at is None:
             continue
@@ -119,7 +126,8 @@ class Probe:
                 return trials, words
             trials.append({"onset_ns": int(words[2]), "key_ns": int(words[3]),
                            "planned_ms": float(words[4]), "true_ms": float(words[5]),
-                           "key": words[6], "items": int(words[7]), "feedback": words[8]})
+                           "key": words[6], "items": int(words[7]), "feedback": words[8],
+                           "taken_ms": float(words[9])})
 
     def window(self, name, timeout_ms=20000):
         _, words = self.ask(f"window {timeout_ms} {name}")
@@ -213,30 +221,40 @@ class Program:
                 yield ("block", "experiment")
             yield ("key", "F1")  # Next Subject
 
+    def run_step(self, kind, what, seed):
+        if kind == "key":
+            self.probe.key(what, 1.0)
+            return []
+        trials, closing = self.probe.ask(
+            f"trials {PROGRAM_BLOCK_CORRECT} correct {PLAN_MIN_MS} {PLAN_MAX_MS} 6000 {seed}")
+        if closing[0] != "done":
+            log("program block ended early: " + " ".join(closing))
+        for trial in trials:
+            trial["practice"] = what == "practice"
+        self.trials += trials
+        time.sleep(1.0)
+        return trials
+
     def run_block(self, wanted, seed):
         """Blocks of the program until at least `wanted` more trials were measured."""
         self.probe.window("Quorvane")
         measured = 0
         while measured < wanted:
             kind, what = next(self.steps)
-            if kind == "key":
-                self.probe.key(what, 1.0)
-                continue
-            trials, closing = self.probe.ask(
-                f"trials {PROGRAM_BLOCK_CORRECT} correct {PLAN_MIN_MS} {PLAN_MAX_MS} 6000 {seed}")
+            measured += len(self.run_step(kind, what, seed))
             seed += 1
-            if closing[0] != "done":
-                log("program block ended early: " + " ".join(closing))
-            for trial in trials:
-                trial["practice"] = what == "practice"
-            self.trials += trials
-            measured += len(trials)
-            time.sleep(1.0)
         return seed
 
-    def finish(self):
+    def finish(self, seed):
+        """Completes the subject in hand, so the results hold whole subjects, then ends the
+        experiment from the subject menu and quits from the CONTENTS."""
         self.probe.window("Quorvane")
-        for key in ("F4", "F1", "F9"):
+        for kind, what in self.steps:
+            if (kind, what) == ("key", "F1"):
+                break
+            self.run_step(kind, what, seed)
+            seed += 1
+        for key in ("F4", "F1", "F9"):  # End Experiment, confirm, Quit
             self.probe.key(key, 1.0)
         try:
             self.process.wait(timeout=10)
@@ -452,7 +470,7 @@ def run(args, loaded):
         if load:
             load.stop()
             load = None
-        program.finish()
+        program.finish(seed)
         source, paired = program.reported(args.count_column, args.exact_column)
     finally:
         if load:
@@ -472,7 +490,9 @@ def run(args, loaded):
     rows = [("Quorvane 10-ms count x 10", count_error,
              sum(count_right) / len(count_right) if count_right else None),
             ("Quorvane exact time", exact_error, None),
-            ("jsPsych 8.3 rt (Chromium)", web_error, None)]
+            ("jsPsych 8.3 rt (Chromium)", web_error, None),
+            ("(X server took the key within)",
+             [t["taken_ms"] for t in program.trials + web.trials], None)]
     title = (f"{'Loaded' if loaded else 'Idle'} machine ({os.cpu_count()} cores"
              f"{', every core busy' if loaded else ''}): error = reported - true, in ms; "
              f"Quorvane's counts from {source}")
@@ -484,10 +504,12 @@ def run(args, loaded):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--source", required=True, help="the source tree of the program")
-    parser.add_argument("--npm-dir", required=True, help="where jspsych was installed")
+    parser.add_argument("--program")
+    parser.add_argument("--probe")
+    parser.add_argument("--source", help="the source tree of the program")
+    parser.add_argument("--npm-dir", help="where jspsych was installed")
+    parser.add_argument("--read-results", metavar="DIR",
+                        help="only print the per-trial rows read from the saved results in DIR")
     parser.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
     parser.add_argument("--trials", type=int, default=500, help="per program and run")
     parser.add_argument("--blocks", type=int, default=5, help="per program and run")
@@ -496,7 +518,15 @@ def main():
     parser.add_argument("--count-column", help="header of the 10-ms count in the saved results")
     parser.add_argument("--exact-column", help="header of the exact time in the saved results")
     args = parser.parse_args()
+    if args.read_results:
+        files, rows = read_popout_csv(args.read_results, args.count_column, args.exact_column)
+        print("files:", ", ".join(files) or "none")
+        for row in rows:
+            print(row)
+        return
     for name in ("program", "probe", "source", "npm_dir"):
+        if getattr(args, name) is None:
+            parser.error(f"--{name.replace('_', '-')} is needed")
         setattr(args, name, os.path.abspath(getattr(args, name)))
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     tables = [run(args, kind == "loaded") for kind in args.runs.split(",")]
