@@ -464,11 +464,11 @@ def run(args, loaded):
         seed = args.seed
         loads = []
         for block in range(args.blocks):
-            loads.append(os.getloadavg()[0])
             log(f"{'loaded' if loaded else 'idle'}: block {block + 1} of {args.blocks}")
             seed = program.run_block(per_block, seed)
             web.run_block(block, per_block, seed)
             seed += 1
+            loads.append(os.getloadavg()[0])
         program.finish(seed)
         if load:
             load.stop()
@@ -497,7 +497,7 @@ def run(args, loaded):
              [t["taken_ms"] for t in program.trials + web.trials], None)]
     title = (f"{'Loaded' if loaded else 'Idle'} machine ({os.cpu_count()} cores"
              f"{', every core busy' if loaded else ''}, load average {min(loads):.1f} to "
-             f"{max(loads):.1f} at the blocks' starts): error = reported - true, in ms; "
+             f"{max(loads):.1f} at the blocks' ends): error = reported - true, in ms; "
              f"Quorvane's counts from {source}")
     raw = os.path.join(workdir, "trials.json")
     with open(raw, "w") as handle:
