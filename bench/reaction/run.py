@@ -38,13 +38,14 @@ PROGRAM_BLOCK_CORRECT = 20
 # ---------------------------------------------------------------------------------------------
 # Saved results. The columns are found by header name here and only here, so a renamed or added
 # column in the program's CSV changes this table and nothing else.
-COUNT_COLUMN_NAMES = ("reaction_time_10ms", "rt_10ms", "reaction_time_steps", "rt_steps",
-                      "reaction_time_ticks", "ticks", "reaction_time")
-EXACT_COLUMN_NAMES = ("reaction_time_exact_ms", "exact_reaction_time_ms", "rt_exact_ms",
-                      "exact_ms", "reaction_time_ms", "rt_ms")
-PRACTICE_COLUMN_NAMES = ("practice", "is_practice", "phase", "block")
+# "reaction time (ms)" is 10 x the program's count of 10-ms steps; "block" is "practice N" or
+# "experiment".
+COUNT_COLUMN_NAMES = ("reaction time (ms)",)
+COUNT_COLUMN_SCALE_MS = 10
+EXACT_COLUMN_NAMES = ("exact reaction time (ms)",)
+PRACTICE_COLUMN_NAMES = ("block",)
 # Failing those names, a header that reads like one.
-COUNT_COLUMN_PATTERN = r"^(?!.*exact).*(10.?ms|tick|step|count)"
+COUNT_COLUMN_PATTERN = r"^(?!.*exact).*reaction.time"
 EXACT_COLUMN_PATTERN = r"exact"
 
 
@@ -94,8 +95,10 @@ def read_popout_csv(results_dir, count_override=None, exact_override=None):
             practice = None
             if practice_at is not None and practice_at < len(record):
                 value = record[practice_at].strip().lower()
-                practice = value in ("1", "true", "yes", "practice")
-            rows.append({"count": number(count_at, int), "exact_ms": number(exact_at, float),
+                practice = value.startswith("practice")
+            count_ms = number(count_at, int)
+            count = None if count_ms is None else count_ms // COUNT_COLUMN_SCALE_MS
+            rows.append({"count": count, "exact_ms": number(exact_at, float),
                          "practice": practice})
     return files, rows
 
