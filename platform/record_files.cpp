@@ -67,8 +67,13 @@ bool prepare_writable_folder(const std::string& folder, std::string& error) {
 bool record_file_create(const std::string& folder, const std::string& name, const char* extension,
                         RecordFile& file, std::string& error) {
     for (int n = 1; n < 100; ++n) {
-        std::string path =
-            folder + "/" + name + (n == 1 ? "" : "-" + std::to_string(n)) + "." + extension;
+        std::string path = folder + "/" + name;
+        if (n > 1) {
+            path += '-';
+            path += std::to_string(n);
+        }
+        path += '.';
+        path += extension;
         int descriptor =
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
