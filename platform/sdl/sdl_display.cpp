@@ -655,15 +655,10 @@ void backend_watch_input_until(TimePoint deadline) {
         if (now >= deadline) return;
         // Whole milliseconds rounded down, so the wait never passes the end of its sleep.
         auto sleep_ms = std::chrono::floor<std::chrono::milliseconds>(sleep_end - now).count();
-        if (sleep_ms >= 1) {
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(sleep_ms)) == 1) translate(event);
-            continue;
-        }
-        // The last stretch reads the connection on every turn: SDL_PollEvent may answer from
-        // its queue without reading it, and a key that came then was stamped only after the
-        // deadline, in the next step.
-        sdl_pump_while_waiting();
+        SDL_Event event;
+        int got = sleep_ms >= 1 ? SDL_WaitEventTimeout(&event, static_cast<int>(sleep_ms))
+                                : SDL_PollEvent(&event);
+        if (got == 1) translate(event);
     }
 }
 
