@@ -3,13 +3,16 @@
 # jsPsych 8.3 page in Chromium, in alternating blocks on one private X server (Xvfb), watched by
 # one observer (DAMAGE) and answered by one injector (XTEST), once on an idle machine and once
 # with every core busy. Prints one table per run.
-# Usage: bench/reaction_bench.sh [TRIALS [BLOCKS]]   (per program and run; default 500 and 5)
+# Usage: bench/reaction_bench.sh [TRIALS [BLOCKS [WEB-TRIALS]]]
+#   (per run: the program's trials, default 500, in BLOCKS blocks, default 5; the web peer's
+#   trials, default TRIALS)
 # Builds the program (RelWithDebInfo) into build-reaction/ and the probe beside it; the npm
 # packages go to ${XDG_CACHE_HOME:-~/.cache}/quorvane-bench, outside the source tree.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 trials=${1:-500}
 blocks=${2:-5}
+web_trials=${3:-$trials}
 build="$root/build-reaction"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quorvane-bench"
 
@@ -35,4 +38,4 @@ fi
 
 exec python3 "$root/bench/reaction/run.py" --program "$build/quorvane" \
     --probe "$build/reaction_probe" --source "$root" --npm-dir "$cache" \
-    --trials "$trials" --blocks "$blocks"
+    --trials "$trials" --blocks "$blocks" --web-trials "$web_trials"

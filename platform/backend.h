@@ -62,9 +62,13 @@ bool backend_poll_event(BackendEvent& event);
 // Sleeps until an event is pending or the deadline comes, whichever is first: the wait of a
 // program that waits for a person, which costs nothing while nobody moves.
 void backend_wait_for_event(TimePoint deadline);
-// The same to the deadline on time: sleeps on the input to the wake margin before it, then spins
-// watching the input, so that an event arriving at any moment of the wait is stamped at once.
+// The same until an event is pending or the deadline has passed, never spinning, so that an
+// event arriving at any moment of the wait is stamped at once; it may end up to a millisecond
+// after the deadline.
 void backend_watch_input_until(TimePoint deadline);
+// Asks for real-time priority for the calling thread while a reaction is timed, and gives it
+// back; where the system does not allow it nothing changes.
+void backend_set_timing_priority(bool raised);
 
 TimePoint backend_now();
 // Called at each read of the time of day; the sim charges a little program time for it, so a loop

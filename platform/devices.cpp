@@ -357,6 +357,10 @@ void wait_on_input_until(TimePoint deadline) {
     note_wait();
 }
 
+void set_timing_priority(bool raised) {
+    backend_set_timing_priority(raised);
+}
+
 void set_wake_margin(std::chrono::microseconds margin) {
     current_wake_margin = margin;
     backend_set_wake_margin(margin);

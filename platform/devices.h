@@ -66,10 +66,14 @@ TimePoint sleep_until_woken(TimePoint deadline);
 // that looks for input between its pauses.
 void pause_until(TimePoint deadline);
 int64_t calendar_seconds();
-// Waits to the deadline, on time, watching the input the whole time rather than sleeping blind:
-// each key or click that arrives meanwhile is taken in and stamped at once, and left waiting.
-// For a wait whose answer is timed from those stamps.
+// Waits to the deadline, watching the input the whole time rather than sleeping blind: each key
+// or click that arrives meanwhile is taken in and stamped at once, and left waiting. For a wait
+// whose answer is timed from those stamps, so it may end up to a millisecond late.
 void wait_on_input_until(TimePoint deadline);
+// While a reaction is timed the program asks for real-time priority, so that on a busy machine
+// neither the display's onset stamp nor a key's wake-up waits behind other work; where the
+// system does not allow it nothing changes.
+void set_timing_priority(bool raised);
 
 // --- speaker ---
 // Each returns the switch's stamp, the moment the sound it switches is scheduled for.

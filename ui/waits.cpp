@@ -15,6 +15,13 @@ int64_t whole_microseconds(std::chrono::nanoseconds t) {
     return std::max<int64_t>(0, std::chrono::round<std::chrono::microseconds>(t).count());
 }
 
+struct TimingPriority {
+    TimingPriority() { set_timing_priority(true); }
+    ~TimingPriority() { set_timing_priority(false); }
+    TimingPriority(const TimingPriority&) = delete;
+    TimingPriority& operator=(const TimingPriority&) = delete;
+};
+
 }  // namespace
 
 int response_step(std::chrono::nanoseconds since_onset) {
@@ -46,6 +53,7 @@ void wait_key_or_click() {
 
 int await_response(ResponseTime& time) {
     time = ResponseTime{};
+    TimingPriority priority;
     // The steps run on absolute deadlines from the moment the display was out. Between them the
     // wait watches the input, so that every answer is stamped as it arrives, and the answer's
     // step comes from that stamp: a poll that wakes late cannot move it into another step.

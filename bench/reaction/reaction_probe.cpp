@@ -311,10 +311,13 @@ void command_trials(Probe& probe, std::istringstream& words) {
         }
         // The display is the first picture after it with items outside the GET READY text; a
         // blank picture may come between.
+        // A bound on the whole wait, not on each change: a picture that keeps changing without
+        // ever being recognised ends the block instead of holding the bench for ever.
+        int64_t display_deadline = monotonic_ns() + 10000000000;
         std::optional<int64_t> onset;
         FrameKind kind;
         do {
-            onset = next_change(probe, monotonic_ns() + 10000000000);
+            onset = next_change(probe, display_deadline);
             if (!onset) {
                 std::cout << "end timeout " << counted << std::endl;
                 return;

@@ -165,6 +165,14 @@ class XServer:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
+        # The server is part of the apparatus, like the probe: at real-time priority a loaded
+        # machine delays neither its taking of a key nor its drawing of a display, so what the
+        # error shows under load is the programs' own.
+        try:
+            os.sched_setscheduler(self.process.pid, os.SCHED_FIFO, os.sched_param(50))
+            self.realtime = True
+        except (PermissionError, OSError):
+            self.realtime = False
 
     def stop(self):
         self.process.terminate()
@@ -459,17 +467,20 @@ def run(args, loaded):
     try:
         if not probe.realtime:
             log("probe: no real-time priority (not root?); its own wake-ups add to the error")
+        if not server.realtime:
+            log("Xvfb: no real-time priority (not root?); under load its delays add to the error")
         program = Program(args, env, probe, workdir)
         web = WebPeer(args, env, probe, workdir)
         if loaded:
             load = Load(os.cpu_count() or 1)
         per_block = math.ceil(args.trials / args.blocks)
+        web_per_block = math.ceil((args.web_trials or args.trials) / args.blocks)
         seed = args.seed
         loads = []
         for block in range(args.blocks):
             log(f"{'loaded' if loaded else 'idle'}: block {block + 1} of {args.blocks}")
             seed = program.run_block(per_block, seed)
-            web.run_block(block, per_block, seed)
+            web.run_block(block, web_per_block, seed)
             seed += 1
             loads.append(os.getloadavg()[0])
         program.finish(seed)
@@ -519,6 +530,7 @@ def main():
     parser.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
     parser.add_argument("--trials", type=int, default=500, help="per program and run")
     parser.add_argument("--blocks", type=int, default=5, help="per program and run")
+    parser.add_argument("--web-trials", type=int, help="of the web peer per run (default: --trials)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--runs", default="idle,loaded")
     parser.add_argument("--count-column", help="header of the 10-ms count in the saved results")

@@ -644,21 +644,17 @@ void backend_wait_for_event(TimePoint deadline) {
     if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) translate(event);
 }
 
+// No spin at the end, unlike a timed wait: a program spinning here held the processor that the
+// display server had been woken on, so a key sent in a step's last millisecond reached it only
+// after the step's end. The answer's step comes from its stamp, so a wait that ends up to a
+// millisecond after its deadline changes no count.
 void backend_watch_input_until(TimePoint deadline) {
     if (!display.window) {
         backend_sleep_until(deadline);
         return;
     }
-    TimePoint sleep_end = deadline - sdl_wake_margin();
-    while (display.pending.empty()) {
-        TimePoint now = SteadyClock::now();
-        if (now >= deadline) return;
-        // Whole milliseconds rounded down, so the wait never passes the end of its sleep.
-        auto sleep_ms = std::chrono::floor<std::chrono::milliseconds>(sleep_end - now).count();
-        SDL_Event event;
-        int got = sleep_ms >= 1 ? SDL_WaitEventTimeout(&event, static_cast<int>(sleep_ms))
-                                : SDL_PollEvent(&event);
-        if (got == 1) translate(event);
+    while (display.pending.empty() && SteadyClock::now() < deadline) {
+        backend_wait_for_event(deadline);
     }
 }
 

@@ -11,9 +11,6 @@ void sdl_audio_open();
 // program here as well.
 void sdl_pump_while_waiting();
 
-// How long before a deadline a wait stops sleeping and spins.
-std::chrono::microseconds sdl_wake_margin();
-
 // A closed window ends the program, with status 0.
 [[noreturn]] void sdl_end_program();
 

@@ -1,5 +1,6 @@
 // Clocks, console and printer for the real program.
 #include <SDL.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -147,12 +148,30 @@ void backend_sleep_until(TimePoint deadline) {
     }
 }
 
-void backend_set_wake_margin(std::chrono::microseconds margin) {
-    wake_margin = margin;
+// The lowest real-time priority is enough to come before every ordinary process. The thread
+// spends the timed wait asleep on the input, so it takes nothing from the display server it
+// waits on; children started meanwhile (print commands) begin at ordinary priority.
+void backend_set_timing_priority(bool raised) {
+    static bool is_raised = false;
+    static int saved_policy = SCHED_OTHER;
+    static sched_param saved_param{};
+    if (raised == is_raised) return;
+    if (!raised) {
+        sched_setscheduler(0, saved_policy, &saved_param);
+        is_raised = false;
+        return;
+    }
+    saved_policy = sched_getscheduler(0);
+    // A program started at real-time priority already has what it needs.
+    if (saved_policy < 0 || saved_policy == SCHED_FIFO || saved_policy == SCHED_RR) return;
+    if (sched_getparam(0, &saved_param) != 0) return;
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    is_raised = sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
 }
 
-std::chrono::microseconds sdl_wake_margin() {
-    return wake_margin;
+void backend_set_wake_margin(std::chrono::microseconds margin) {
+    wake_margin = margin;
 }
 
 TimePoint backend_sleep_plainly_until(TimePoint deadline) {

@@ -343,6 +343,9 @@ void backend_watch_input_until(TimePoint deadline) {
     backend_wait_for_event(deadline);
 }
 
+// Nothing else runs on a virtual clock.
+void backend_set_timing_priority(bool) {}
+
 TimePoint backend_now() {
     return time_at(world.now_ns);
 }

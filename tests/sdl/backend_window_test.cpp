@@ -1,5 +1,6 @@
 // The SDL backend on its own in a real window: picture geometry and colours, the pointer,
 // keys, mouse, the full-screen toggle, waits and the speaker.
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -519,33 +520,49 @@ struct ToneCase {
 // A wait that watches the input ends when a key comes, long before its deadline, and the key
 // carries the moment it was taken in: after the wait began and by the time it ended.
 TEST_F(BackendWindow, WatchingTheInputEndsAtAKeyStampedAsItCame) {
-    for (auto margin : {200us, 2000us}) {
-        backend_set_wake_margin(margin);
-        TimePoint began = backend_now();
-        TimePoint deadline = began + 5s;
-        pid_t typist = fork();
-        if (typist == 0) {
-            execlp("xdotool", "xdotool", "sleep", "0.2", "key", "Left", nullptr);
-            _exit(127);
-        }
-        backend_watch_input_until(deadline);
-        TimePoint ended = backend_now();
-        int status = 0;
-        waitpid(typist, &status, 0);
-        EXPECT_LT(ended, deadline) << "the key did not end the wait";
-        BackendEvent event;
-        bool found = false;
-        while (!found && backend_poll_event(event)) found = event.kind == BackendEventKind::Key;
-        ASSERT_TRUE(found) << margin.count();
-        EXPECT_EQ(event.key_code, keymap::LEFT);
-        EXPECT_GT(event.stamp, began);
-        EXPECT_LE(event.stamp, ended);
+    TimePoint began = backend_now();
+    TimePoint deadline = began + 5s;
+    pid_t typist = fork();
+    if (typist == 0) {
+        execlp("xdotool", "xdotool", "sleep", "0.2", "key", "Left", nullptr);
+        _exit(127);
     }
-    backend_set_wake_margin(DEFAULT_WAKE_MARGIN);
+    backend_watch_input_until(deadline);
+    TimePoint ended = backend_now();
+    int status = 0;
+    waitpid(typist, &status, 0);
+    EXPECT_LT(ended, deadline) << "the key did not end the wait";
+    BackendEvent event;
+    bool found = false;
+    while (!found && backend_poll_event(event)) found = event.kind == BackendEventKind::Key;
+    ASSERT_TRUE(found);
+    EXPECT_EQ(event.key_code, keymap::LEFT);
+    EXPECT_GT(event.stamp, began);
+    EXPECT_LE(event.stamp, ended);
     // With nothing coming it ends at its deadline, not before.
-    TimePoint deadline = backend_now() + 30ms;
+    deadline = backend_now() + 30ms;
     backend_watch_input_until(deadline);
     EXPECT_GE(backend_now(), deadline);
+}
+
+// Real-time priority is taken where the system allows it (always for root), given back exactly,
+// and never passed on to a child started meanwhile.
+TEST_F(BackendWindow, TimingPriorityIsRaisedWhereAllowedAndGivenBack) {
+    int policy_before = sched_getscheduler(0);
+    backend_set_timing_priority(true);
+    int policy_during = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+    pid_t child = fork();
+    if (child == 0) _exit(sched_getscheduler(0) == SCHED_OTHER ? 0 : 1);
+    int status = -1;
+    waitpid(child, &status, 0);
+    backend_set_timing_priority(false);
+    if (geteuid() == 0) {
+        EXPECT_EQ(policy_during, SCHED_FIFO);
+    } else if (policy_during != SCHED_FIFO) {
+        EXPECT_EQ(policy_during, policy_before);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child kept the priority";
+    EXPECT_EQ(sched_getscheduler(0), policy_before);
 }
 
 TEST_F(BackendWindow, SpeakerPlaysASquareWaveAtTheFrequency) {
