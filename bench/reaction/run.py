@@ -294,6 +294,12 @@ class Program:
                     [t for t in trials if not t["practice"]]):
                 rows = [r for r in rows if not r["practice"]]
                 trials = [t for t in trials if not t["practice"]]
+        if len(rows) > len(trials):
+            # A display the probe missed (the bench came late to it under load) was never
+            # answered: its row is a time-out with no trial of the probe's beside it.
+            answered = [r for r in rows if r["count"] is None or r["count"] < TIME_OUT_STEPS]
+            if len(answered) == len(trials):
+                rows = answered
         if len(rows) != len(trials):
             experiment = [t for t in trials if not t["practice"]]
             if len(rows) == len(experiment):
@@ -515,7 +521,7 @@ def run(args, loaded):
              f"Quorvane's counts from {source}")
     raw = os.path.join(workdir, "trials.json")
     with open(raw, "w") as handle:
-        json.dump({"program": paired, "web": web.trials}, handle)
+        json.dump({"program": paired, "web": web.trials, "probe": program.trials}, handle)
     return table(title, rows) + f"\n(per-trial data: {raw})"
 
 
