@@ -310,9 +310,9 @@ void command_trials(Probe& probe, std::istringstream& words) {
             ready = is_ready_frame(classify(probe, probe.last));
         }
         // The display is the first picture after it with items outside the GET READY text; a
-        // blank picture may come between.
-        // A bound on the whole wait, not on each change: a picture that keeps changing without
-        // ever being recognised ends the block instead of holding the bench for ever.
+        // blank picture may come between. The bound is on the whole wait, not on each change,
+        // so a picture that keeps changing unrecognised ends the block instead of the bench
+        // waiting for ever.
         int64_t display_deadline = monotonic_ns() + 10000000000;
         std::optional<int64_t> onset;
         FrameKind kind;
