@@ -8,12 +8,25 @@ namespace {
 
 constexpr int BOTH_BUTTONS = 3;
 
+// A hold dropped with the type-ahead, known by the stamp of the latest press at the time: while
+// no press has come since, the buttons held are that hold.
+struct DroppedHold {
+    bool set = false;
+    TimePoint press_stamp{};
+};
+
+DroppedHold dropped_hold;
+
 bool have_mouse() {
     return mouse_button_count > 0;
 }
 
 int buttons_held(int& x, int& y) {
-    return mouse_driver_state(x, y) & BOTH_BUTTONS;
+    int held = mouse_driver_state(x, y) & BOTH_BUTTONS;
+    if (!dropped_hold.set) return held;
+    if (held != 0 && mouse_driver_press_stamp() == dropped_hold.press_stamp) return 0;
+    dropped_hold.set = false;
+    return held;
 }
 
 }  // namespace
@@ -81,6 +94,20 @@ uint16_t poll_input(int& x, int& y) {
 // the user when it finds nothing there.
 void empty_keyboard_buffer() {
     while (key_waiting_in_passing()) read_key();
+}
+
+void drop_type_ahead() {
+    empty_keyboard_buffer();
+    if (!have_mouse()) return;
+    // A click made and let go meanwhile leaves only the press counts, which every wait that
+    // asks for them clears before it starts.
+    int x = 0, y = 0;
+    dropped_hold.set = (mouse_driver_state_in_passing(x, y) & BOTH_BUTTONS) != 0;
+    dropped_hold.press_stamp = mouse_driver_press_stamp();
+}
+
+void input_reset() {
+    dropped_hold = DroppedHold{};
 }
 
 void wait_mouse_release() {

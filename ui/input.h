@@ -51,5 +51,11 @@ uint16_t poll_input(int& x, int& y);
 
 // Reads keys while any is waiting.
 void empty_keyboard_buffer();
+// After a long operation during which nothing could answer the user: the keys typed meanwhile
+// are dropped, and a button still held from then is not seen until it is let go (or another
+// press comes), so that nothing typed ahead acts on the screens that follow. Looks in passing.
+void drop_type_ahead();
+// Forgets a held button set aside by drop_type_ahead; for a fresh run in the same process.
+void input_reset();
 // Spins (politely) until no mouse button is held.
 void wait_mouse_release();

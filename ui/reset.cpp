@@ -6,4 +6,5 @@
 void ui_reset() {
     escape_action = EscapeAction::Continue;
     mouse_button_count = 0;
+    input_reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
-// The toolkit's state as at start-up: no escape answer pending, no mouse found. (The wake
-// margin the calibration sets belongs to the platform and goes back with platform_reset.)
+// The toolkit's state as at start-up: no escape answer pending, no mouse found, no held button
+// set aside. (The wake margin the calibration sets belongs to the platform and goes back with
+// platform_reset.)
 void ui_reset();

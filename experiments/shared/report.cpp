@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ui/dialogs.h"
+#include "ui/input.h"
 
 namespace {
 
@@ -22,7 +23,12 @@ std::string subject_entry(int indent, int gap, int n, const std::string& values)
 
 int finish_report(bool body_sent, const char* message,
                   const std::function<void(const char* text)>& message_box) {
-    if (body_sent && print_char(FORM_FEED) == 0) return 1;
+    bool printed = body_sent && print_char(FORM_FEED) == 0;
+    // Sending can take seconds (a busy printer, a print service that is slow to answer), with
+    // nothing on the screen answering the keys: those typed meanwhile must neither close the
+    // message unseen nor go on to choose in the menu.
+    drop_type_ahead();
+    if (printed) return 1;
     if (message_box) {
         message_box(message);
     } else {

@@ -10,7 +10,7 @@
 
 // Ends a report. With body_sent: sends the form feed and returns 1. Without it, or when the form
 // feed is not taken: shows message in message_box (empty: show_message) and returns 0 (nothing
-// more is sent).
+// more is sent). Either way the keys typed and a button held while it was sent are dropped first.
 int finish_report(bool body_sent, const char* message = PRINTER_NOT_READY,
                   const std::function<void(const char* text)>& message_box = nullptr);
 

@@ -1,6 +1,7 @@
 // The real program printing to a private print service whose stand-in holds the report's
 // document request: the window stays live meanwhile (redrawn, closed at once), and the report
-// ends in "PRINTER NOT READY!".
+// ends in "PRINTER NOT READY!". Keys typed while it is held, or while a report that prints is
+// slow to finish, act on nothing afterwards.
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "tests/sdl/x_screen.h"
 #include "tests/support/print_server.h"
@@ -234,6 +236,9 @@ class PrintServiceWindow : public ::testing::Test {
     PrivateServer server;
     PrintProxy proxy;
     Program program;
+    // The request of the report that the stand-in holds back, and how.
+    int stalled_operation = IPP_OP_SEND_DOCUMENT;
+    ProxyAction stall = ProxyAction::Hold;
 
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tools/with-xvfb";
@@ -241,8 +246,8 @@ class PrintServiceWindow : public ::testing::Test {
         ASSERT_TRUE(xdotool("mousemove 640 512"));
         ASSERT_TRUE(start_server(server)) << server.error;
         ASSERT_TRUE(add_capture_queue(server)) << server.error;
-        ASSERT_TRUE(start_proxy(proxy, server.dir + "/proxy.sock", server.socket,
-                                IPP_OP_SEND_DOCUMENT, ProxyAction::Hold));
+        ASSERT_TRUE(start_proxy(proxy, server.dir + "/proxy.sock", server.socket, stalled_operation,
+                                stall));
         ASSERT_TRUE(program.start(server, proxy));
         for (int step = 0; step < MENU_STEP; ++step) {
             ASSERT_TRUE(wait_for_step(step, 20s)) << "step " << step << " never showed";
@@ -305,6 +310,56 @@ TEST_F(PrintServiceWindow, WindowIsRedrawnWhileTheReportIsHeldThenTheReportFails
     // Its OK gives the subject menu back, and the program goes on.
     ASSERT_TRUE(xdotool("key Return"));
     EXPECT_TRUE(wait_for_step(MENU_STEP, 5s));
+    EXPECT_EQ(program.exit_status_by(Clock::now()), -1) << "the program ended";
+}
+
+// Keys typed while the held document keeps the report waiting: the message comes when the
+// report gives up and stays until a key typed after it, and none of them acts on the menu.
+TEST_F(PrintServiceWindow, KeysTypedWhileTheReportIsHeldLeaveTheMessageUntilALaterKey) {
+    ASSERT_FALSE(shows_step(picture_now(), NOT_READY_STEP)) << "the menu passes for the message";
+    ASSERT_TRUE(xdotool("key Return"));
+    ASSERT_TRUE(xdotool("key F4 Return F1"));
+    EXPECT_TRUE(wait_for_step(NOT_READY_STEP, 10s)) << "no PRINTER NOT READY!";
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(shows_step(picture_now(), NOT_READY_STEP)) << "the message did not stay";
+    ASSERT_TRUE(xdotool("key Return"));
+    EXPECT_TRUE(wait_for_step(MENU_STEP, 5s)) << "the subject menu did not come back";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(shows_step(picture_now(), MENU_STEP)) << "the menu did not stay";
+    EXPECT_EQ(program.exit_status_by(Clock::now()), -1) << "the program ended";
+}
+
+// The stand-in trickles the answer to the job's release: the release took effect, so the
+// report prints, after the two seconds the transport gives that answer.
+class SlowReportWindow : public PrintServiceWindow {
+  protected:
+    SlowReportWindow() {
+        stalled_operation = IPP_OP_RELEASE_JOB;
+        stall = ProxyAction::Trickle;
+    }
+};
+
+// End Experiment, Enter and F1 typed while the report is slow to finish would end the class,
+// were they acted on once it printed.
+TEST_F(SlowReportWindow, KeysTypedWhileTheReportFinishesDoNotEndTheClass) {
+    ASSERT_TRUE(xdotool("key F4 Return F1"));
+    Clock::time_point give_up = held_since() + 10s;
+    std::vector<ServerJob> jobs;
+    while (Clock::now() < give_up) {
+        jobs = server_jobs(server);
+        if (jobs.size() == 1 && jobs[0].state == IPP_JSTATE_COMPLETED) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED) << "the report did not print";
+    // The transport waits out the trickled answer, then asks for the job's state.
+    std::this_thread::sleep_until(held_since() + 4s);
+    int menu_looks = 0;
+    for (int look = 0; look < 10; ++look) {
+        menu_looks += shows_step(picture_now(), MENU_STEP);
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(menu_looks, 10) << "the subject menu went away";
     EXPECT_EQ(program.exit_status_by(Clock::now()), -1) << "the program ended";
 }
 
