@@ -14,6 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+RecordFileStepHook step_hook = nullptr;
+
+void before_step() {
+    if (step_hook != nullptr) step_hook();
+}
+
 std::string error_text(int number) {
     return std::strerror(number);
 }
@@ -22,6 +28,7 @@ std::string error_text(int number) {
 void sync_folder(const std::string& folder) {
     int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
+    before_step();
     ::fsync(descriptor);
     ::close(descriptor);
 }
@@ -74,6 +81,7 @@ bool record_file_create(const std::string& folder, const std::string& name, cons
         }
         path += '.';
         path += extension;
+        before_step();
         int descriptor =
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
@@ -99,17 +107,21 @@ bool record_file_append(RecordFile& file, const std::string& bytes, std::string&
     }
     size_t written = 0;
     while (written < bytes.size()) {
+        before_step();
         ssize_t count = ::write(file.descriptor, bytes.data() + written, bytes.size() - written);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) {
             error = error_text(count < 0 ? errno : ENOSPC);
+            before_step();
             if (::ftruncate(file.descriptor, file.length) == 0) ::fsync(file.descriptor);
             return false;
         }
         written += static_cast<size_t>(count);
     }
+    before_step();
     if (::fsync(file.descriptor) != 0) {
         error = error_text(errno);
+        before_step();
         if (::ftruncate(file.descriptor, file.length) == 0) ::fsync(file.descriptor);
         return false;
     }
@@ -127,4 +139,8 @@ bool record_file_in_place(const RecordFile& file) {
 void record_file_close(RecordFile& file) {
     if (file.descriptor >= 0) ::close(file.descriptor);
     file.descriptor = -1;
+}
+
+void set_record_file_step_hook(RecordFileStepHook hook) {
+    step_hook = hook;
 }

@@ -29,3 +29,9 @@ bool record_file_append(RecordFile& file, const std::string& bytes, std::string&
 // replaced): what is written then would reach no one.
 bool record_file_in_place(const RecordFile& file);
 void record_file_close(RecordFile& file);
+
+// Called just before each step of writing these files that changes the disk (a folder or a file
+// made, bytes written, a sync, a rename, a removal, a cut back): where the headless backend stops
+// the program as a crash would. None by default.
+using RecordFileStepHook = void (*)();
+void set_record_file_step_hook(RecordFileStepHook hook);
