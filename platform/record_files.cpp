@@ -115,11 +115,19 @@ bool prepare_writable_folder(const std::string& folder, std::string& error) {
     if (!make_folders(folder, error)) return false;
     // access() answers for the real user and misses read-only mounts; making a file does not. The
     // name is as long as any the folder will get, so a path too long for them is found here.
+    // It ends as a temporary file does, so that one a kill leaves is taken for nothing else.
+    const std::string ending = ".partial";
     std::string name = ".quorvane-write-check-" + std::to_string(::getpid());
-    name.resize(RECORD_FILE_LONGEST_NAME, 'x');
+    name.resize(RECORD_FILE_LONGEST_NAME - ending.size(), 'x');
+    name += ending;
     std::string probe = folder + "/" + name;
-    int descriptor =
-        ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FILE_MODE);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int descriptor = ::open(probe.c_str(), flags, FILE_MODE);
+    if (descriptor < 0 && errno == EEXIST) {
+        // Left by a killed run of the same process number.
+        ::unlink(probe.c_str());
+        descriptor = ::open(probe.c_str(), flags, FILE_MODE);
+    }
     if (descriptor < 0) {
         error = error_text(errno);
         return false;
