@@ -414,6 +414,11 @@ void console_write(const char* text) {
     if (graphics_open()) teletype_write(text);
 }
 
+void console_notice(const std::string& text) {
+    if (!text.empty()) backend_console_write((text + "\n").c_str());
+    teletype_notice(text);
+}
+
 void printer_port_select(int index) {
     backend_printer_select(index);
 }

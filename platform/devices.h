@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "platform/backend.h"
 
@@ -93,6 +94,10 @@ TimePoint present_now();
 // --- console ---
 // While the graphics screen is open the text also appears on it (platform/teletype.h).
 void console_write(const char* text);
+// A line for a fault the user must see, which holds the top row of the graphics screen from the
+// left until it is taken back with "": written to the console, drawn over whatever is there, and
+// drawn again wherever the book is drawn anew (platform/teletype.h).
+void console_notice(const std::string& text);
 
 // --- printer port ---
 void printer_port_select(int index);

@@ -2,14 +2,18 @@
 // on the disk before the call returns: a crash or a power cut loses at most the one being written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 // The calendar time as the written files are named by it, in local time: 2026-12-22_10-15-03.
 std::string file_time_stamp(int64_t calendar_seconds);
 
-// Makes folder and its parents as needed and checks that a file can be made in it; false with
-// error set to why not.
+// Every name made in a results folder, a temporary one included, is at most this long.
+constexpr size_t RECORD_FILE_LONGEST_NAME = 64;
+
+// Makes folder and its parents as needed, each readable by its user alone, and checks that a file
+// of the longest name can be made in it; false with error set to why not.
 bool prepare_writable_folder(const std::string& folder, std::string& error);
 
 struct RecordFile {
@@ -18,10 +22,13 @@ struct RecordFile {
     int64_t length = 0;  // bytes of whole records in the file
 };
 
-// Creates folder/name.extension, or name-2.extension and on when that is taken, so that two
-// files named in the same second both survive. False with error set to why not.
+// Creates folder/name.extension, or name-2.extension and on when that is taken (so that two files
+// named in the same second both survive), holding first whole: it is written under a temporary
+// dot-name, put on the disk and only then given its name, so that no one finds the file with
+// less, and a name already taken is never replaced. The folder is made again when it is gone.
+// The file is its user's alone. False with error set to why not, and nothing left behind.
 bool record_file_create(const std::string& folder, const std::string& name, const char* extension,
-                        RecordFile& file, std::string& error);
+                        const std::string& first, RecordFile& file, std::string& error);
 // Appends bytes and waits until they are on the disk. On failure the file is cut back to its
 // last whole record, so a reader never sees a torn one; false with error set to why.
 bool record_file_append(RecordFile& file, const std::string& bytes, std::string& error);
@@ -29,3 +36,9 @@ bool record_file_append(RecordFile& file, const std::string& bytes, std::string&
 // replaced): what is written then would reach no one.
 bool record_file_in_place(const RecordFile& file);
 void record_file_close(RecordFile& file);
+
+// Called just before each step of writing these files that changes the disk (a folder or a file
+// made, bytes written, a sync, a rename, a removal, a cut back): where the headless backend stops
+// the program as a crash would. None by default.
+using RecordFileStepHook = void (*)();
+void set_record_file_step_hook(RecordFileStepHook hook);

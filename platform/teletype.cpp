@@ -19,6 +19,7 @@ struct Cursor {
     int row = 0;
 };
 Cursor cursor;
+std::string notice;  // at most a row long; "" none
 
 void scroll_up() {
     std::vector<uint8_t> image(imagesize(0, CELL_HEIGHT, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1));
@@ -38,16 +39,20 @@ void line_feed() {
     }
 }
 
-void put_cell(unsigned char code) {
+void draw_cell(int column, int row, unsigned char code) {
     const uint8_t* glyph = bitmap_font_8x16[code];
-    int left = cursor.column * CELL_WIDTH;
-    int top = cursor.row * CELL_HEIGHT;
+    int left = column * CELL_WIDTH;
+    int top = row * CELL_HEIGHT;
     for (int y = 0; y < CELL_HEIGHT; ++y) {
         for (int x = 0; x < CELL_WIDTH; ++x) {
             bool ink = glyph[y] & (0x80 >> x);
             putpixel(left + x, top + y, ink ? TEXT_COLOUR : BLACK);
         }
     }
+}
+
+void put_cell(unsigned char code) {
+    draw_cell(cursor.column, cursor.row, code);
     if (++cursor.column == COLUMNS) {
         cursor.column = 0;
         line_feed();
@@ -85,4 +90,27 @@ void teletype_write(const char* text) {
 
 void teletype_home() {
     cursor = Cursor{};
+    notice.clear();
+}
+
+void teletype_notice(const std::string& text) {
+    std::string shown = text.substr(0, COLUMNS);
+    // Control characters would move nothing here: a notice is one plain line.
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < ' ') c = ' ';
+    }
+    if (graphics_open()) {
+        for (size_t column = shown.size(); column < notice.size(); ++column) {
+            draw_cell(static_cast<int>(column), 0, ' ');
+        }
+    }
+    notice = shown;
+    teletype_redraw_notice();
+}
+
+void teletype_redraw_notice() {
+    if (!graphics_open()) return;
+    for (size_t column = 0; column < notice.size(); ++column) {
+        draw_cell(static_cast<int>(column), 0, static_cast<unsigned char>(notice[column]));
+    }
 }

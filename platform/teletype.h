@@ -4,9 +4,18 @@
 // something draws over it.
 #pragma once
 
+#include <string>
+
 // Writes at the cursor: carriage return goes to the row's start, line feed one row down,
 // backspace one column back, bell sounds nothing; a full row wraps, and a line feed or wrap past
 // the last row scrolls the whole screen up one row.
 void teletype_write(const char* text);
 // The cursor to the top left corner, as setting the graphics mode leaves it.
 void teletype_home();
+
+// A notice on the top row from the left, over whatever is there, without moving the cursor; it
+// stays until the next notice or until it is taken back with "", which blacks out its cells.
+// Nothing is drawn while the graphics screen is closed.
+void teletype_notice(const std::string& text);
+// Draws the notice again, once something has drawn over it; nothing when there is none.
+void teletype_redraw_notice();

@@ -68,6 +68,9 @@ a line after " #" (except after type).
   kill                the process dies at once (SIGKILL), as in a crash or a power cut:
                       nothing is flushed or closed, and no output file is written but the
                       shots already taken
+  kill write N        the same just before the Nth step, from now on, of writing saved
+                      results: each folder or file made, write, sync, rename, removal or
+                      cut back is one step
   late MS             from now on every sleep of the program wakes MS milliseconds after
                       its moment, a key's arrival included, as on a busy machine (default
                       0, which "late 0" restores); keys and clicks still reach the program

@@ -3,15 +3,19 @@
 // middle of a subject, and a results folder that fails.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -20,10 +24,12 @@
 #include <vector>
 
 #include "experiments/shared/saved_results.h"
+#include "platform/teletype.h"
 #include "tests/support/csv.h"
 #include "tests/support/files.h"
 #include "tests/support/processes.h"
 #include "tests/support/saved_files.h"
+#include "tests/support/sim_harness.h"
 
 namespace {
 
@@ -481,6 +487,16 @@ TEST(SavedResults, AKilledRunKeepsEveryFinishedSubject) {
     EXPECT_EQ(saved_file_fault("muller-lyer", read_text(only_file_ending(folder, ".csv"))), "");
 }
 
+// A folder path of exactly length characters below base, in parts a file system takes.
+std::string long_path(const std::string& base, size_t length) {
+    std::string path = base;
+    while (path.size() + 1 < length) {
+        size_t part = std::min<size_t>(200, length - path.size() - 1);
+        path += "/" + std::string(part, 'd');
+    }
+    return path;
+}
+
 TEST(SavedResults, AFolderThatCannotBeUsedStopsTheStart) {
     std::string base = fresh_test_dir("saved-unusable");
     std::string file = base + "/a-file";
@@ -501,6 +517,13 @@ TEST(SavedResults, AFolderThatCannotBeUsedStopsTheStart) {
          "1"},
         {{"--results"}, "quorvane: --results needs a folder (see quorvane --help)\n", "1"},
         {{"--results="}, "quorvane: --results needs a folder (see quorvane --help)\n", "1"},
+        // Folders whose own path is short enough, but not with a results file's name after it.
+        {{"--results", long_path(base, 4062)},
+         "quorvane: cannot save results in " + long_path(base, 4062) + ": File name too long\n",
+         "1"},
+        {{"--results", long_path(base, 4066)},
+         "quorvane: cannot save results in " + long_path(base, 4066) + ": File name too long\n",
+         "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -516,10 +539,12 @@ TEST(SavedResults, AFolderThatCannotBeUsedStopsTheStart) {
     EXPECT_TRUE(std::filesystem::is_directory(missing));
 }
 
-// The folder removed under a running class: that subject's rows are lost with one line on
-// standard error, and once the folder is back the next subject starts the file anew.
-TEST(SavedResults, ARemovedFolderCostsOnlyTheSubjectsOfItsAbsence) {
-    std::string folder = fresh_test_dir("saved-removed");
+// The folder removed under a running class is made again for the next subject, and a file
+// removed alone is begun anew, with one line on standard error saying where.
+TEST(SavedResults, ARemovedFolderIsMadeAgainForTheNextSubject) {
+    std::string folder = fresh_test_dir("saved-removed") + "/class";
+    std::string why;
+    ASSERT_TRUE(prepare_writable_folder(folder, why)) << why;
     set_results_folder(folder);
     SavedRun run = start_saved_run("test", {"subject", "value"});
     testing::internal::CaptureStderr();
@@ -527,12 +552,11 @@ TEST(SavedResults, ARemovedFolderCostsOnlyTheSubjectsOfItsAbsence) {
     std::string first_path = run.file.path;
     std::filesystem::remove_all(folder);
     save_subject_rows(run, {{"2", "b"}});
-    std::string absent = testing::internal::GetCapturedStderr();
-    std::filesystem::create_directories(folder);
-    testing::internal::CaptureStderr();
     save_subject_rows(run, {{"3", "c"}});
-    std::string back = testing::internal::GetCapturedStderr();
+    std::string absent = testing::internal::GetCapturedStderr();
     std::string after_folder = read_text(first_path);
+    struct stat made {};
+    EXPECT_EQ(stat(folder.c_str(), &made), 0);
     // The file alone removed: the next subject says where it goes from now on.
     std::filesystem::remove(first_path);
     testing::internal::CaptureStderr();
@@ -541,11 +565,11 @@ TEST(SavedResults, ARemovedFolderCostsOnlyTheSubjectsOfItsAbsence) {
     end_saved_run(run);
     set_results_folder("");
 
-    EXPECT_EQ(std::count(absent.begin(), absent.end(), '\n'), 1) << absent;
-    EXPECT_NE(absent.find("could not save"), std::string::npos) << absent;
-    EXPECT_EQ(back, "") << "the folder made again takes the next subject without a word";
-    EXPECT_EQ(run.file.path, first_path) << "the same name again in the folder made anew";
-    EXPECT_EQ(after_folder, "subject,value\r\n3,c\r\n");
+    EXPECT_EQ(after_folder, "subject,value\r\n2,b\r\n3,c\r\n") << "every later subject kept";
+    EXPECT_EQ(absent,
+              "quorvane: the results file was removed; saving in " + first_path + " from now on\n");
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+    EXPECT_EQ(run.file.path, first_path) << "the same name again";
     EXPECT_EQ(moved,
               "quorvane: the results file was removed; saving in " + first_path + " from now on\n");
     EXPECT_EQ(read_text(first_path), "subject,value\r\n4,d\r\n");
@@ -590,7 +614,8 @@ TEST(SavedResults, TheWholeFileCheckFindsEachKindOfDamage) {
     };
     const Case cases[] = {
         {header + one + two, true},
-        {header, true},
+        {header, false},                                             // no subject
+        {"", false},                                                 // nothing at all
         {header + one + "2,1,Muller-Lyer,246,20,12.05\r\n", false},  // half a subject
         {header + one + "2,1,Muller-Lyer,246,2", false},             // a torn record
         {header + two, false},                                       // not from 1
@@ -602,6 +627,257 @@ TEST(SavedResults, TheWholeFileCheckFindsEachKindOfDamage) {
         EXPECT_EQ(saved_file_fault("muller-lyer", c.text).empty(), c.whole) << c.text;
     }
     EXPECT_EQ(saved_subject_count(header + one + two), 2);
+}
+
+}  // namespace
+
+namespace {
+
+const std::string MULLER_LYER_TRIAL = "wait 30\nkey Enter\nwait 30\nkey Down 40\nkey Enter\n";
+
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+unsigned mode_of(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+// A kill at every step of the first subject's save, one run each, until a run gets past them
+// all: what is left is nothing, or a whole file with that subject, and never a file with less.
+// Files of the run's name are already there (another run in the same second): they are never
+// replaced, and the run's file is named with -2.
+TEST(SavedResults, AKillAtAnyStepOfTheFirstSaveLeavesAWholeFileOrNone) {
+    const std::string foreign = "another run's file\r\n";
+    bool finished = false;
+    int kills = 0;
+    for (int step = 1; step <= 40 && !finished; ++step) {
+        SCOPED_TRACE("killed before step " + std::to_string(step));
+        std::string folder = fresh_test_dir("saved-kill-step");
+        std::set<std::string> taken;
+        for (int64_t second = 9; second < 15; ++second) {
+            std::string name = file_time_stamp(second) + "_muller-lyer.csv";
+            std::ofstream(folder + "/" + name, std::ios::binary) << foreign;
+            taken.insert(name);
+        }
+        std::string script = std::string(TO_CONTENTS) + "kill write " + std::to_string(step) +
+                             "\nkey F1\nidle\nwait 20\n" + MULLER_LYER_TRIAL + MULLER_LYER_TRIAL +
+                             "idle\nwait 20\n";
+        SimToolResult run =
+            run_sim_tool("saved_kill_step", script, {"--results", folder}, {"--time", "9"});
+        finished = run.exit_code == 0;
+        kills += !finished;
+        if (finished) {
+            EXPECT_EQ(run.status, "running");
+        }
+        std::vector<std::string> results;
+        for (const std::string& name : folder_names(folder)) {
+            std::string path = folder + "/" + name;
+            if (taken.count(name)) {
+                EXPECT_EQ(read_text(path), foreign) << name;
+                continue;
+            }
+            EXPECT_EQ(mode_of(path), 0600u) << name;
+            if (name[0] == '.') {
+                EXPECT_FALSE(finished) << "a temporary file outlived its save: " << name;
+                EXPECT_TRUE(std::regex_match(name, std::regex("\\..*\\.partial"))) << name;
+                continue;
+            }
+            results.push_back(name);
+            EXPECT_EQ(saved_file_fault("muller-lyer", read_text(path)), "") << name;
+            EXPECT_EQ(saved_subject_count(read_text(path)), 1) << name;
+        }
+        EXPECT_LE(results.size(), 1u);
+        if (finished) {
+            EXPECT_EQ(folder_names(folder).size(), taken.size() + 1);
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_TRUE(std::regex_match(results[0], std::regex("[-_0-9]+_muller-lyer-2\\.csv")))
+                << results[0];
+        }
+    }
+    EXPECT_TRUE(finished) << "a run got past every step";
+    EXPECT_GE(kills, 3) << "the steps of a save were reached";
+}
+
+// Folders the program makes are its user's alone, and so are the files, whatever the umask lets
+// through; a folder that was there keeps its mode.
+TEST(SavedResults, FilesAndTheFoldersMadeForThemArePrivate) {
+    std::string base = fresh_test_dir("saved-private");
+    std::string existing = base + "/existing";
+    std::filesystem::create_directories(existing);
+    chmod(existing.c_str(), 0755);
+    mode_t old_mask = umask(022);
+    std::string script = std::string(TO_CONTENTS) + "key F1\nidle\nwait 20\n" + MULLER_LYER_TRIAL +
+                         MULLER_LYER_TRIAL + "idle\nwait 20\n";
+    SimToolResult made =
+        run_sim_tool("saved_private", script, {"--results", base + "/new/class"}, {"--time", "9"});
+    SimToolResult kept =
+        run_sim_tool("saved_private", script, {"--results", existing}, {"--time", "9"});
+    umask(old_mask);
+    EXPECT_EQ(made.status, "running");
+    EXPECT_EQ(kept.status, "running");
+    EXPECT_EQ(mode_of(base + "/new"), 0700u);
+    EXPECT_EQ(mode_of(base + "/new/class"), 0700u);
+    EXPECT_EQ(mode_of(only_file_ending(base + "/new/class", "_muller-lyer.csv")), 0600u);
+    EXPECT_EQ(mode_of(existing), 0755u);
+    EXPECT_EQ(mode_of(only_file_ending(existing, "_muller-lyer.csv")), 0600u);
+}
+
+struct ChildRun {
+    int status = -1;
+    std::string console;
+    Screen screen;
+};
+
+bool read_all(int descriptor, std::string& into) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return false;
+        if (count == 0) return true;
+        into.append(buffer, static_cast<size_t>(count));
+    }
+}
+
+// The whole program in a child of this process whose files may grow to limit_bytes at most, as
+// on a disk that is full beyond them: its status, console and last screen.
+ChildRun run_with_file_size_limit(rlim_t limit_bytes, const std::vector<std::string>& args,
+                                  int64_t calendar_seconds, const std::string& script) {
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{limit_bytes, limit_bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SimOptions options;
+        options.calendar_seconds = calendar_seconds;
+        ProgramRun run = run_program_with(args, options, script);
+        std::string answer = std::to_string(run.status) + "\n" +
+                             std::to_string(run.console.size()) + "\n" + run.console;
+        Screen screen = screen_now();
+        answer.append(screen.begin(), screen.end());
+        size_t sent = 0;
+        while (sent < answer.size()) {
+            ssize_t count = write(ends[1], answer.data() + sent, answer.size() - sent);
+            if (count <= 0) std::_Exit(1);
+            sent += static_cast<size_t>(count);
+        }
+        std::_Exit(0);
+    }
+    close(ends[1]);
+    std::string answer;
+    bool read_whole = child > 0 && read_all(ends[0], answer);
+    close(ends[0]);
+    int wait_status = 0;
+    if (child > 0) waitpid(child, &wait_status, 0);
+    ChildRun run;
+    size_t first = answer.find('\n');
+    size_t second = answer.find('\n', first + 1);
+    if (!read_whole || exit_code_of(wait_status) != 0 || second == std::string::npos) return run;
+    run.status = std::stoi(answer.substr(0, first));
+    size_t console_size = std::stoul(answer.substr(first + 1, second - first - 1));
+    run.console = answer.substr(second + 1, console_size);
+    run.screen.assign(answer.begin() + static_cast<std::ptrdiff_t>(second + 1 + console_size),
+                      answer.end());
+    return run;
+}
+
+// The top console row as the console draws a line there on a black screen.
+Screen console_line(const std::string& text) {
+    Screen screen;
+    run_in_sim("", [&] {
+        teletype_write(text.c_str());
+        screen = screen_now();
+    });
+    return screen;
+}
+
+// A disk full at the first subject: nothing is left of the attempt, the book says on its top
+// line that results are not being saved until a save succeeds, and the next subject that fits
+// goes into the run's own file name. The first subject types the longest answers Memory takes,
+// the second none, so the limit lies between what the two need.
+TEST(SavedResults, AFullDiskAtTheFirstSubjectIsShownUntilASaveSucceeds) {
+    const std::string first_subject =
+        "key Enter\nidle\n" + repeated(20, "type Dandelion\nkey Enter\nidle\n");
+    const std::string second_subject = "key Enter\nidle\n" + repeated(20, "key Enter\nidle\n");
+    const std::string start = std::string(TO_CONTENTS) + "key F3\nidle\nwait 20\n";
+    // After the first subject, its class table seen and closed; then the second subject.
+    const std::string to_first_menu = start + first_subject +
+                                      "idle\nwait 20\nkey F2\nidle\nwait 20\nkey Enter\nidle\n"
+                                      "wait 20\n";
+    const std::string to_second_menu =
+        to_first_menu + "key F1\nidle\nwait 20\n" + second_subject + "idle\nwait 20\n";
+    const int64_t time = 51234;
+
+    // With room enough: the screens to compare with, and the size of each subject's file.
+    SimOptions at_time;
+    at_time.calendar_seconds = time;
+    std::string roomy = fresh_test_dir("saved-full-roomy");
+    run_program_with({"--results", roomy}, at_time, to_first_menu);
+    Screen first_menu = screen_now();
+    std::filesystem::remove_all(roomy);
+    run_program_with({"--results", roomy}, at_time, to_second_menu);
+    Screen second_menu = screen_now();
+    std::vector<std::string> names = folder_names(roomy);
+    ASSERT_EQ(names.size(), 1u);
+    const std::string name = names[0];
+    std::string whole = read_text(roomy + "/" + name);
+    size_t header_end = whole.find("\r\n") + 2;
+    ASSERT_NE(whole.find("\r\n2,"), std::string::npos);
+    size_t second_begins = whole.find("\r\n2,") + 2;
+    std::string header = whole.substr(0, header_end);
+    std::string second_rows = whole.substr(second_begins);
+    size_t first_size = second_begins;
+    size_t second_size = header.size() + second_rows.size();
+    ASSERT_LT(second_size, first_size);
+
+    const std::string notice = "RESULTS NOT SAVED: File too large";
+    Screen shown = console_line(notice);
+    struct Case {
+        const char* what;
+        rlim_t limit_bytes;
+        std::string second_file;  // "" when nothing is saved
+    };
+    const Case cases[] = {
+        {"room for no byte", 1, ""},
+        {"room for the second subject only", (first_size + second_size) / 2, header + second_rows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string folder = fresh_test_dir("saved-full-first");
+        ChildRun first =
+            run_with_file_size_limit(c.limit_bytes, {"--results", folder}, time, to_first_menu);
+        ASSERT_EQ(first.screen.size(), size_t(SCREEN_WIDTH * SCREEN_HEIGHT));
+        EXPECT_EQ(folder_names(folder), std::vector<std::string>{}) << "nothing of the attempt";
+        EXPECT_TRUE(same_region(first.screen, shown, 0, 0, SCREEN_WIDTH - 1, 15))
+            << "the notice on the top line, through the class table and back";
+        EXPECT_TRUE(same_outside(first.screen, first_menu, 0, 0, SCREEN_WIDTH - 1, 15));
+        EXPECT_NE(first.console.find(notice + "\n"), std::string::npos) << first.console;
+
+        std::filesystem::remove_all(folder);
+        ChildRun second =
+            run_with_file_size_limit(c.limit_bytes, {"--results", folder}, time, to_second_menu);
+        ASSERT_EQ(second.screen.size(), size_t(SCREEN_WIDTH * SCREEN_HEIGHT));
+        if (c.second_file.empty()) {
+            EXPECT_EQ(folder_names(folder), std::vector<std::string>{});
+            EXPECT_TRUE(same_region(second.screen, shown, 0, 0, SCREEN_WIDTH - 1, 15));
+        } else {
+            EXPECT_EQ(folder_names(folder), std::vector<std::string>{name});
+            EXPECT_EQ(read_text(folder + "/" + name), c.second_file);
+            EXPECT_EQ(first_difference(second.screen, second_menu), "") << "the notice is gone";
+        }
+    }
 }
 
 }  // namespace

@@ -36,11 +36,16 @@ ToolRun run_tool_command(const std::string& arguments) {
 TEST(SimTool, HelpDocumentsEveryCommand) {
     ToolRun run = run_tool_command("--help");
     EXPECT_EQ(run.exit_code, 0);
-    for (const char* word :
-         {"key NAME [N]", "type TEXT", "press X Y", "release", "move X Y", "click X Y", "wait MS",
-          "idle", "shot NAME", "printer ready|offline|absent", "printer ready N", "close",
-          "printer.bin", "tones.txt", "console.txt", "status.txt", "--time", "--no-mouse",
-          "late MS"}) {
+    for (const char* word : {"key NAME [N]",    "type TEXT",
+                             "press X Y",       "release",
+                             "move X Y",        "click X Y",
+                             "wait MS",         "idle",
+                             "shot NAME",       "printer ready|offline|absent",
+                             "printer ready N", "close",
+                             "printer.bin",     "tones.txt",
+                             "console.txt",     "status.txt",
+                             "--time",          "--no-mouse",
+                             "late MS",         "kill write N"}) {
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
     }
 }
@@ -69,6 +74,10 @@ TEST(SimTool, BadScriptsAreRefusedWithTheirLine) {
         {"late\n", "line 1: usage: late MS"},
         {"late -1\n", "line 1: usage: late MS"},
         {"late 60001\n", "line 1: usage: late MS"},
+        {"kill now\n", "line 1: usage: kill, or kill write N"},
+        {"kill write\n", "line 1: usage: kill, or kill write N"},
+        {"kill write 0\n", "line 1: usage: kill, or kill write N"},
+        {"kill write 2 3\n", "line 1: usage: kill, or kill write N"},
     };
     for (const Case& c : cases) {
         std::string dir = fresh_test_dir("bad_script");

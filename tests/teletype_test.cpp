@@ -1,4 +1,5 @@
-// Console text on the open graphics screen: 8 x 16 cells from the top left at a moving cursor.
+// Console text on the open graphics screen: 8 x 16 cells from the top left at a moving cursor, and
+// a notice that holds the top row.
 #include "platform/teletype.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,44 @@ TEST(Teletype, NothingIsDrawnBeforeTheGraphicsScreenOpensAndOpeningItHomesTheCur
     EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint8_t p) { return p == 0; }));
     EXPECT_TRUE(cell_shows(reopened, 0, 0, 'X'));
     EXPECT_TRUE(cell_is(reopened, 1, 0, WHITE));
+}
+
+// A notice holds the top row from the left, over whatever is there, and leaves the cursor where
+// it was; a shorter one after it and taking it back black out the cells no longer used.
+TEST(Teletype, ANoticeHoldsTheTopRowUntilItIsTakenBack) {
+    const std::string first = "RESULTS NOT SAVED: No space left on device";
+    const std::string second = "RESULTS NOT SAVED: File too large";
+    Screen long_one, short_one, taken_back, after;
+    ASSERT_TRUE(run_in_sim(STAY, [&] {
+        fill_screen(WHITE);
+        console_write("\n\nab");
+        console_notice(first);
+        long_one = screen_now();
+        console_notice(second);
+        short_one = screen_now();
+        console_notice("");
+        taken_back = screen_now();
+        console_write("c");
+        console_notice("");
+        after = screen_now();
+    }));
+    EXPECT_EQ(sim_console_text(), "\n\nab" + first + "\n" + second + "\nc");
+    const int first_end = static_cast<int>(first.size());
+    const int second_end = static_cast<int>(second.size());
+    EXPECT_TRUE(cells_show(long_one, 0, 0, first));
+    EXPECT_TRUE(cell_is(long_one, first_end, 0, WHITE));
+    EXPECT_TRUE(cells_show(short_one, 0, 0, second));
+    for (int column = second_end; column < first_end; ++column) {
+        EXPECT_TRUE(cell_is(short_one, column, 0, BLACK)) << column;
+    }
+    EXPECT_TRUE(cell_is(short_one, first_end, 0, WHITE));
+    for (int column = 0; column < second_end; ++column) {
+        EXPECT_TRUE(cell_is(taken_back, column, 0, BLACK)) << column;
+    }
+    EXPECT_TRUE(cell_is(taken_back, first_end, 0, WHITE));
+    EXPECT_TRUE(cells_show(after, 0, 2, "abc")) << "the cursor did not move";
+    EXPECT_TRUE(same_outside(after, taken_back, 16, 32, 23, 47))
+        << "taking back none draws nothing";
 }
 
 }  // namespace

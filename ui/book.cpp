@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/teletype.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ void draw_book() {
     }
     setfillstyle(WHITE);
     setcolor(LIGHTGRAY);
+    // A fault notice on the console's top line outlives the screen it was drawn on.
+    teletype_redraw_notice();
 }
 
 void clear_right_page() {

@@ -36,25 +36,26 @@ SavedRun start_saved_run(const char* experiment, ResultRow header) {
 
 void save_subject_rows(SavedRun& run, const std::vector<ResultRow>& rows) {
     if (run.name.empty()) return;
+    std::string bytes;
+    for (const ResultRow& row : rows) bytes += csv_record(row);
     std::string why;
     bool replaced = false;
     if (run.file.descriptor >= 0 && !record_file_in_place(run.file)) {
         record_file_close(run.file);
         replaced = true;
     }
-    if (run.file.descriptor < 0) {
-        if (!record_file_create(chosen_folder, run.name, "csv", run.file, why) ||
-            !record_file_append(run.file, csv_record(run.header), why)) {
-            record_file_close(run.file);
-            report_failure(run, why);
-            return;
-        }
-    }
-    std::string bytes;
-    for (const ResultRow& row : rows) bytes += csv_record(row);
-    if (!record_file_append(run.file, bytes, why)) {
+    bool saved = run.file.descriptor >= 0
+                     ? record_file_append(run.file, bytes, why)
+                     : record_file_create(chosen_folder, run.name, "csv",
+                                          csv_record(run.header) + bytes, run.file, why);
+    if (!saved) {
         report_failure(run, why);
-    } else if (replaced) {
+        // Full screen, standard error goes unseen: the book itself says so until a save succeeds.
+        console_notice("RESULTS NOT SAVED: " + why);
+        return;
+    }
+    console_notice("");
+    if (replaced) {
         std::fprintf(stderr, "quorvane: the results file was removed; saving in %s from now on\n",
                      run.file.path.c_str());
     }

@@ -23,8 +23,10 @@ struct SavedRun {
 // Notes the run's start; nothing is written until a subject finishes. Without a results folder
 // the run saves nothing.
 SavedRun start_saved_run(const char* experiment, ResultRow header);
-// Appends one finished subject's rows. A failure costs that subject's rows only: one line on
-// standard error, and the next subject tries again (in a new file when the old one is gone).
+// Appends one finished subject's rows; the first of them make the file, header and all. A failure
+// costs that subject's rows only: one line on standard error, a notice on the screen's top line
+// until a save succeeds, and the next subject tries again (in a new file when the old one or its
+// folder is gone).
 void save_subject_rows(SavedRun& run, const std::vector<ResultRow>& rows);
 void end_saved_run(SavedRun& run);
 

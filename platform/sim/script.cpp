@@ -137,8 +137,12 @@ bool sim_parse_script(const std::string& text, std::vector<SimCommand>& commands
                 commands.push_back(release);
             }
         } else if (verb == "kill") {
-            if (!args.empty()) return fail("kill takes no arguments");
+            bool at_once = args.empty();
+            bool at_step =
+                args.size() == 2 && args[0] == "write" && parse_int(args[1], 1, 1'000'000, value);
+            if (!at_once && !at_step) return fail("usage: kill, or kill write N");
             command.kind = SimCommand::Kind::Kill;
+            if (at_step) command.file_step = value;
             commands.push_back(command);
         } else if (verb == "close") {
             if (!args.empty()) return fail("close takes no arguments");

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/backend.h"
+#include "platform/record_files.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ struct DisplayChoice {
 
 Engine engine;
 World world;
+// Steps of writing saved files still to come before the process dies; 0 none armed.
+int64_t file_steps_to_kill = 0;
 DisplayChoice display_choice;
 bool stepping = false;
 
@@ -96,6 +99,10 @@ void push_mouse(BackendEventKind kind) {
 void set_pointer(int x, int y) {
     world.mouse_x = std::clamp(x, 0, 639);
     world.mouse_y = std::clamp(y, 0, 479);
+}
+
+void count_file_step() {
+    if (file_steps_to_kill > 0 && --file_steps_to_kill == 0) std::raise(SIGKILL);
 }
 
 void block_on_key_read() {
@@ -157,6 +164,11 @@ void run_command(const SimCommand& command) {
             world.printer_bytes_left = command.byte_count;
             break;
         case SimCommand::Kind::Kill:
+            if (command.file_step > 0) {
+                file_steps_to_kill = command.file_step;
+                set_record_file_step_hook(count_file_step);
+                break;
+            }
             // A crash or a power cut as the program sees one: nothing is flushed or closed.
             std::raise(SIGKILL);
             break;
@@ -221,6 +233,8 @@ void end_tone() {
 }  // namespace
 
 void sim_configure(const SimConfig& config) {
+    file_steps_to_kill = 0;
+    set_record_file_step_hook(nullptr);
     engine = Engine{};
     engine.config = config;
     world = World{};

@@ -38,6 +38,7 @@ struct SimCommand {
     int64_t duration_ms = 0;  // Wait: how long; Late: how late every later sleep wakes
     std::string name;         // Shot: file name; Printer: state
     int64_t byte_count = 0;   // Printer ready: bytes it takes before going off line, 0 no limit
+    int64_t file_step = 0;    // Kill: the step of writing saved files to die before, 0 at once
     int line = 0;
 };
 

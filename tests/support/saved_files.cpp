@@ -154,6 +154,7 @@ std::string saved_file_fault(const std::string& experiment, const std::string& t
     std::string why;
     if (!parse_csv(text, records, why)) return "not RFC 4180: " + why;
     if (records.empty() || records[0] != shape->second.header) return "not the experiment's header";
+    if (records.size() == 1) return "a header without a subject";
     for (size_t r = 1; r < records.size(); ++r) {
         if (records[r].size() != records[0].size()) {
             return "record " + std::to_string(r) + " has " + std::to_string(records[r].size()) +

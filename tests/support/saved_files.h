@@ -1,6 +1,6 @@
 // What every saved results file must be, whatever a session did: RFC 4180, the experiment's
-// header, and nothing but whole subjects numbered from 1 without a gap. A run that was closed,
-// killed or restarted at any moment must still leave such a file.
+// header, and at least one subject, nothing but whole subjects numbered from 1 without a gap. A
+// run that was closed, killed or restarted at any moment must still leave such a file or none.
 #pragma once
 
 #include <string>

@@ -864,6 +864,9 @@ SavedResultsCheck check_saved_results(const SessionPlan& plan, const SessionOutc
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         std::string name = entry.path().filename();
+        // A file being written under its temporary name, which a kill may leave behind.
+        if (name[0] == '.' && name.size() > 8 && name.compare(name.size() - 8, 8, ".partial") == 0)
+            continue;
         size_t last = name.rfind('_');
         size_t dot = name.rfind(".csv");
         if (last == std::string::npos || dot == std::string::npos || dot < last) {
