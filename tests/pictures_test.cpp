@@ -2,8 +2,11 @@
 #include "ui/pictures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "platform/sim/sim.h"
 #include "tests/support/files.h"
 #include "tests/support/picture_files.h"
+#include "tests/support/processes.h"
+#include "tests/support/screen.h"
 #include "tests/support/sim_harness.h"
 #include "ui/input.h"
 
@@ -420,6 +425,99 @@ TEST(LoadPicture, ReleaseFreesTheBlockAndAFailedLoadLeavesNoPictureBehind) {
         testing::internal::GetCapturedStderr();
     }));
     EXPECT_FALSE(picture.bytes) << "a failed load leaves no picture behind";
+}
+
+// --- the program ---
+
+// A run that would never end if looking for a picture waited on what it found.
+constexpr int RUN_LIMIT_MS = 60000;
+
+const std::string TO_CONTENTS = "idle\nkey Enter\nwait 500\nidle\nshot contents\n";
+const std::string BOTH_PICTURES =
+    "key F6\nidle\nshot after-poses\nkey F7\nidle\nshot after-bottle\n";
+
+// Each experiment's message after the first added at the text cursor, on the first row; the
+// CONTENTS as they were around it.
+void expect_messages_on_the_contents(const std::string& dir, const std::string& message) {
+    Screen contents = load_shot(dir, "contents");
+    Screen after_poses = load_shot(dir, "after-poses");
+    Screen after_bottle = load_shot(dir, "after-bottle");
+    ASSERT_FALSE(contents.empty());
+    int cells = static_cast<int>(message.size());
+    EXPECT_TRUE(changed_only_in_first_text_row(contents, after_poses, cells));
+    EXPECT_FALSE(after_poses == contents);
+    EXPECT_TRUE(changed_only_in_first_text_row(after_poses, after_bottle, 2 * cells));
+    EXPECT_FALSE(after_bottle == after_poses);
+}
+
+// FIFOs named as the pictures, in the working directory and the data folder: no picture is
+// found, and the program goes on answering its keys and its window's close button.
+TEST(PicturesEndToEnd, FifosNamedAsThePicturesAreNoPictureAndTheProgramStillAnswers) {
+    struct Case {
+        const char* what;
+        const char* ending;
+        const char* status;
+    } cases[] = {
+        {"quit with F9", "key F9\nidle\n", "0"},
+        {"the window closed", "close\n", "0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string here = fresh_test_dir("fifo-here");
+        std::string data = fresh_test_dir("fifo-data");
+        for (const std::string& folder : {here, data}) {
+            for (const char* name : {"lang_sm.bmp", "elixir.bmp"}) {
+                std::string path = folder + "/" + name;
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
+            }
+        }
+        WorkingDirectoryScope in_here(here);
+        DataDirScope data_dir(data.c_str());
+        SimToolResult run =
+            run_sim_tool_within(RUN_LIMIT_MS, "fifo-run", TO_CONTENTS + BOTH_PICTURES + k.ending);
+        ASSERT_EQ(run.exit_code, 0) << "-2: the program hung";
+        EXPECT_EQ(run.status, k.status);
+        EXPECT_EQ(run.console, "failed to find filefailed to find file");
+        std::string looked_in = std::filesystem::canonical(here).string() + ", " + data + "\n";
+        EXPECT_EQ(read_text(run.dir + "/output.txt"),
+                  "quorvane: failed to find file lang_sm.bmp: looked in " + looked_in +
+                      "quorvane: failed to find file elixir.bmp: looked in " + looked_in);
+        expect_messages_on_the_contents(run.dir, "failed to find file");
+    }
+}
+
+// Pictures the user may not read, in the working directory, with readable ones in the data
+// folder: they are found, and said to be unreadable rather than passed over.
+TEST(PicturesEndToEnd, PicturesWithoutReadPermissionAreFoundAndCannotBeRead) {
+    std::string here = fresh_test_dir("unreadable-here");
+    std::string data = fresh_test_dir("unreadable-data");
+    write_bytes(here + "/lang_sm.bmp", pose_sheet());
+    write_bytes(here + "/elixir.bmp", bottle(120));
+    write_bytes(data + "/lang_sm.bmp", pose_sheet());
+    write_bytes(data + "/elixir.bmp", bottle(120));
+    for (const char* name : {"lang_sm.bmp", "elixir.bmp"}) {
+        ASSERT_EQ(chmod((here + "/" + name).c_str(), 0), 0);
+    }
+    std::string dir = fresh_test_dir("unreadable-run");
+    ASSERT_TRUE(give_to_unprivileged_user(dir));
+    std::string script_path = dir + "/script.txt";
+    std::string script = TO_CONTENTS + BOTH_PICTURES + "key F9\nidle\n";
+    write_bytes(script_path, std::vector<uint8_t>(script.begin(), script.end()));
+    DataDirScope data_dir(data.c_str());
+    pid_t child =
+        start_unprivileged_process(sim_tool_command(script_path, dir), here, dir + "/output.txt");
+    int exit_code = wait_for_exit(child, RUN_LIMIT_MS);
+    if (exit_code == UNPRIVILEGED_START_FAILED)
+        GTEST_SKIP() << "cannot run as an unprivileged user";
+    ASSERT_EQ(exit_code, 0) << read_text(dir + "/output.txt");
+    EXPECT_EQ(read_status(dir), "0");
+    EXPECT_EQ(read_text(dir + "/console.txt"), "failed to read filefailed to read file");
+    std::string why = std::string(": it cannot be opened: ") + std::strerror(EACCES) + "\n";
+    std::string folder = std::filesystem::canonical(here).string();
+    EXPECT_EQ(read_text(dir + "/output.txt"),
+              "quorvane: failed to read file " + folder + "/lang_sm.bmp" + why +
+                  "quorvane: failed to read file " + folder + "/elixir.bmp" + why);
+    expect_messages_on_the_contents(dir, "failed to read file");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/devices.h"
@@ -118,8 +119,14 @@ std::string picture_from_bytes(std::unique_ptr<uint8_t[]> bytes, size_t length, 
 bool load_picture(const char* name, PictureUse use, Picture& picture) {
     release_picture(picture);
     DataFile file;
-    if (!data_file_open(name, file)) {
+    DataFileLookup lookup = data_file_open(name, file);
+    if (lookup == DataFileLookup::Missing) {
         report("failed to find file", name ? name : "", "looked in " + data_folders_description());
+        return false;
+    }
+    if (lookup == DataFileLookup::Unreadable) {
+        report("failed to read file", file.path,
+               std::string("it cannot be opened: ") + std::strerror(file.open_error));
         return false;
     }
     std::unique_ptr<uint8_t[]> block;

@@ -39,8 +39,9 @@ std::string picture_from_bytes(std::unique_ptr<uint8_t[]> bytes, size_t length, 
                                Picture& picture);
 
 // Loads the file name (looked for as platform/files.h says). A file found nowhere writes
-// "failed to find file" to the console, one that is refused "failed to read file"; either way
-// standard error gets a line naming the file and the reason, and the result is false.
+// "failed to find file" to the console, one that cannot be opened or is refused "failed to read
+// file"; either way standard error gets a line naming the file and the reason, and the result
+// is false.
 bool load_picture(const char* name, PictureUse use, Picture& picture);
 
 // Clears the upper right page (358, 29)-(609, 209) and draws the columns x1 .. x2-1 and rows
