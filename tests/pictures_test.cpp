@@ -285,48 +285,17 @@ bool changed_only_in_first_text_row(const Screen& before, const Screen& after, i
     return true;
 }
 
-TEST(LoadPicture, WhatIsAcceptedAndWhatIsRefused) {
-    const std::vector<uint8_t> sheet = pose_sheet();
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> file;
-        PictureUse use;
-        const char* reason;  // nullptr: accepted
-    } cases[] = {
-        {"a 640 x 480 sheet", sheet, PictureUse::PoseSheet, nullptr},
-        {"a sheet read from byte 0 still has 480 rows", with_offset(sheet, 0),
-         PictureUse::PoseSheet, nullptr},
-        {"65,535 bytes", resized(sheet, 65535), PictureUse::PoseSheet, nullptr},
-        {"65,536 bytes", resized(sheet, 65536), PictureUse::PoseSheet,
-         "65536 bytes long, more than the 65535"},
-        {"479 rows", one_bit_bmp(640, 479, sheet_black), PictureUse::PoseSheet,
-         "38320 bytes of pixel data are fewer than 480 rows of 80 bytes"},
-        {"one byte short", resized(sheet, sheet.size() - 1), PictureUse::PoseSheet,
-         "fewer than 480 rows"},
-        {"pixel data offset at the end", with_offset(sheet, 38462), PictureUse::PoseSheet,
-         "0 bytes of pixel data"},
-        {"pixel data offset past the end", with_offset(sheet, 38463), PictureUse::PoseSheet,
-         "pixel-data offset 38463 is beyond its end at 38462"},
-        {"offset 65535 in a short file", with_offset(bottle(3), 65535), PictureUse::Bottle,
-         "pixel-data offset 65535 is beyond its end at 170"},
-        {"11 bytes", resized(sheet, 11), PictureUse::PoseSheet, "11 bytes long, too short"},
-        {"an empty file", {}, PictureUse::Bottle, "0 bytes long, too short"},
-        {"a bottle of 120 rows", bottle(120), PictureUse::Bottle, nullptr},
-        {"a bottle of one row", bottle(1), PictureUse::Bottle, nullptr},
-        {"a bottle 257 px wide", bottle(100, 257), PictureUse::Bottle, nullptr},
-        {"a bottle of 421 rows", bottle(421), PictureUse::Bottle, nullptr},
-        {"a bottle of 422 rows", bottle(422), PictureUse::Bottle,
-         "pixel data has 422 rows, more than 421"},
-        {"a bottle without rows", with_offset(bottle(5), 62 + 5 * 36), PictureUse::Bottle,
-         "no pixel data"},
-        {"a bottle with a byte over", resized(bottle(5), 62 + 5 * 36 + 1), PictureUse::Bottle,
-         "181 bytes of pixel data are not a whole number of 36-byte rows"},
-        {"a bottle of 40-byte rows", bottle(10, 320), PictureUse::Bottle,
-         "400 bytes of pixel data are not a whole number"},
-        {"a sheet is no bottle", sheet, PictureUse::Bottle, "not a whole number"},
-        {"a bottle is no sheet", bottle(421), PictureUse::PoseSheet, "fewer than 480 rows"},
-    };
-    for (const Case& k : cases) {
+struct LoadCase {
+    const char* what;
+    std::vector<uint8_t> file;
+    PictureUse use;
+    const char* reason;  // nullptr: accepted
+};
+
+// Each file loaded from the data folder: accepted whole and silently, or refused with "failed to
+// read file" on the screen and one line naming it with its reason on standard error.
+void expect_loads(const std::vector<LoadCase>& cases) {
+    for (const LoadCase& k : cases) {
         SCOPED_TRACE(k.what);
         std::string path;
         LoadRun run = load_file_in_sim(k.file, "picture.bmp", k.use, &path);
@@ -353,6 +322,114 @@ TEST(LoadPicture, WhatIsAcceptedAndWhatIsRefused) {
             EXPECT_FALSE(run.after == run.before) << "the message is on the screen";
         }
     }
+}
+
+TEST(LoadPicture, WhatIsAcceptedAndWhatIsRefused) {
+    const std::vector<uint8_t> sheet = pose_sheet();
+    expect_loads({
+        {"a 640 x 480 sheet", sheet, PictureUse::PoseSheet, nullptr},
+        {"a sheet read from byte 0 still has 480 rows", with_offset(sheet, 0),
+         PictureUse::PoseSheet, nullptr},
+        {"65,535 bytes", resized(sheet, 65535), PictureUse::PoseSheet, nullptr},
+        {"65,536 bytes", resized(sheet, 65536), PictureUse::PoseSheet,
+         "65536 bytes long, more than the 65535"},
+        {"479 rows", one_bit_bmp(640, 479, sheet_black), PictureUse::PoseSheet,
+         "479 pixels high, not 480"},
+        {"one byte short", resized(sheet, sheet.size() - 1), PictureUse::PoseSheet,
+         "38399 bytes of pixel data are fewer than 480 rows of 80 bytes"},
+        {"pixel data offset at the end", with_offset(sheet, 38462), PictureUse::PoseSheet,
+         "0 bytes of pixel data"},
+        {"pixel data offset past the end", with_offset(sheet, 38463), PictureUse::PoseSheet,
+         "pixel-data offset 38463 is beyond its end at 38462"},
+        {"offset 65535 in a short file", with_offset(bottle(3), 65535), PictureUse::Bottle,
+         "pixel-data offset 65535 is beyond its end at 170"},
+        {"11 bytes", resized(sheet, 11), PictureUse::PoseSheet, "11 bytes long, too short"},
+        {"an empty file", {}, PictureUse::Bottle, "0 bytes long, too short"},
+        {"a bottle of 120 rows", bottle(120), PictureUse::Bottle, nullptr},
+        {"a bottle of one row", bottle(1), PictureUse::Bottle, nullptr},
+        {"a bottle 257 px wide", bottle(100, 257), PictureUse::Bottle, nullptr},
+        {"a bottle of 421 rows", bottle(421), PictureUse::Bottle, nullptr},
+        {"a bottle of 422 rows", bottle(422), PictureUse::Bottle,
+         "pixel data has 422 rows, more than 421"},
+        {"a bottle without rows", with_offset(bottle(5), 62 + 5 * 36), PictureUse::Bottle,
+         "no pixel data"},
+        {"a bottle with a byte over", resized(bottle(5), 62 + 5 * 36 + 1), PictureUse::Bottle,
+         "181 bytes of pixel data are not a whole number of 36-byte rows"},
+        {"a bottle of 40-byte rows", bottle(10, 320), PictureUse::Bottle,
+         "320 pixels wide, not 257 to 288 (rows of 36 bytes)"},
+        {"a sheet is no bottle", sheet, PictureUse::Bottle, "640 pixels wide, not 257 to 288"},
+        {"a bottle is no sheet", bottle(421), PictureUse::PoseSheet, "288 pixels wide, not 640"},
+    });
+}
+
+std::vector<uint8_t> with_u16(std::vector<uint8_t> file, size_t at, uint16_t value) {
+    file[at] = static_cast<uint8_t>(value);
+    file[at + 1] = static_cast<uint8_t>(value >> 8);
+    return file;
+}
+
+std::vector<uint8_t> with_u32(std::vector<uint8_t> file, size_t at, uint32_t value) {
+    return with_u16(with_u16(std::move(file), at, value & 0xFFFF), at + 2, value >> 16);
+}
+
+// The same picture with a longer info header of size bytes: the palette and the pixels moved
+// along, the offset and the file's length in the header with them.
+std::vector<uint8_t> with_info_header(const std::vector<uint8_t>& file, uint32_t size) {
+    std::vector<uint8_t> longer(file.begin(), file.begin() + 54);
+    longer.resize(14 + size, 0);
+    longer.insert(longer.end(), file.begin() + 54, file.end());
+    longer = with_u32(std::move(longer), 14, size);
+    longer = with_u32(std::move(longer), 2, static_cast<uint32_t>(longer.size()));
+    return with_u32(std::move(longer), 10, 62 + size - 40);
+}
+
+// Files that are not a one-bit, uncompressed bitmap of the picture's size, though most hold rows
+// enough for the drawing (drawn, they were stripes, or both pages flooded green); and the longer
+// info headers that other programs write, which are.
+TEST(LoadPicture, AFileThatIsNotAOneBitBitmapOfThePicturesSizeIsRefused) {
+    const std::vector<uint8_t> sheet = pose_sheet();
+    const std::vector<uint8_t> bottle120 = bottle(120);
+    expect_loads({
+        {"\"MB\" for a signature", with_u16(sheet, 0, 0x424D), PictureUse::PoseSheet,
+         "does not begin with \"BM\""},
+        {"all zeros, as long as a sheet", std::vector<uint8_t>(sheet.size(), 0),
+         PictureUse::PoseSheet, "does not begin with \"BM\""},
+        {"all zeros, 120 rows of a bottle from byte 0", std::vector<uint8_t>(120 * 36, 0),
+         PictureUse::Bottle, "does not begin with \"BM\""},
+        {"an OS/2 header of 12 bytes", with_u32(bottle120, 14, 12), PictureUse::Bottle,
+         "info header of 12 bytes is none of a Windows bitmap's"},
+        {"a header of 64 bytes", with_u32(sheet, 14, 64), PictureUse::PoseSheet,
+         "info header of 64 bytes is none"},
+        {"a version 5 header in a file too short for it", with_u32(bottle(1), 14, 124),
+         PictureUse::Bottle, "98 bytes long, too short for its 124-byte info header"},
+        {"4 bits per pixel", with_u16(sheet, 28, 4), PictureUse::PoseSheet,
+         "has 4 bits per pixel, not 1"},
+        {"8 bits per pixel", with_u16(bottle120, 28, 8), PictureUse::Bottle,
+         "has 8 bits per pixel, not 1"},
+        {"24 bits per pixel", with_u16(bottle120, 28, 24), PictureUse::Bottle,
+         "has 24 bits per pixel, not 1"},
+        {"32 bits per pixel", with_u16(sheet, 28, 32), PictureUse::PoseSheet,
+         "has 32 bits per pixel, not 1"},
+        {"run-length compressed", with_u32(sheet, 30, 1), PictureUse::PoseSheet,
+         "compressed (method 1)"},
+        {"bit fields", with_u32(bottle120, 30, 3), PictureUse::Bottle, "compressed (method 3)"},
+        {"a sheet 639 px wide", with_u32(sheet, 18, 639), PictureUse::PoseSheet,
+         "639 pixels wide, not 640"},
+        {"a sheet 481 px high", with_u32(sheet, 22, 481), PictureUse::PoseSheet,
+         "481 pixels high, not 480"},
+        {"a sheet stored top-down", with_u32(sheet, 22, static_cast<uint32_t>(-480)),
+         PictureUse::PoseSheet, "rows are stored top-down (a height of -480)"},
+        {"a bottle 256 px wide", with_u32(bottle120, 18, 256), PictureUse::Bottle,
+         "256 pixels wide, not 257 to 288"},
+        {"a bottle 289 px wide", with_u32(bottle120, 18, 289), PictureUse::Bottle,
+         "289 pixels wide, not 257 to 288"},
+        {"a bottle one row higher than its rows", with_u32(bottle120, 22, 121), PictureUse::Bottle,
+         "121 pixels high, but its pixel data has 120 rows"},
+        {"a bottle stored top-down", with_u32(bottle120, 22, static_cast<uint32_t>(-120)),
+         PictureUse::Bottle, "top-down"},
+        {"a version 4 header", with_info_header(sheet, 108), PictureUse::PoseSheet, nullptr},
+        {"a version 5 header", with_info_header(bottle120, 124), PictureUse::Bottle, nullptr},
+    });
 }
 
 TEST(LoadPicture, AMissingFileIsReportedWithTheFoldersLookedIn) {
