@@ -32,7 +32,8 @@ std::string data_folders_description();
 
 DataFileLookup data_file_open(const char* name, DataFile& file);
 // Whether an open of a regular file that failed with error means the file is not there after all
-// (it went between the look and the open), so the search goes on; any other error stops it.
+// (it went, or something else took its place, between the look and the open), so the search goes
+// on; any other error stops it at a file that cannot be read.
 bool open_error_means_missing(int error);
 // The length in bytes, or -1.
 int64_t data_file_length(const DataFile& file);

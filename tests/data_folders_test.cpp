@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -157,8 +156,9 @@ TEST(DataFolders, AFileWithoutReadPermissionIsFoundAndSaidToBeUnreadable) {
                                              outputs + "/output.txt");
     int exit_code = wait_for_exit(child, LOCATE_LIMIT_MS);
     unsetenv("QUORVANE_DATA_DIR");
-    if (exit_code == UNPRIVILEGED_START_FAILED)
+    if (exit_code == UNPRIVILEGED_START_FAILED) {
         GTEST_SKIP() << "cannot run as an unprivileged user";
+    }
     EXPECT_EQ(exit_code, 1);
     EXPECT_EQ(read_text(outputs + "/output.txt"),
               "quorvane-sim: elixir.bmp: " + here +

@@ -533,10 +533,9 @@ TEST(PicturesEndToEnd, FifosNamedAsThePicturesAreNoPictureAndTheProgramStillAnsw
     struct Case {
         const char* what;
         const char* ending;
-        const char* status;
     } cases[] = {
-        {"quit with F9", "key F9\nidle\n", "0"},
-        {"the window closed", "close\n", "0"},
+        {"quit with F9", "key F9\nidle\n"},
+        {"the window closed", "close\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -553,7 +552,7 @@ TEST(PicturesEndToEnd, FifosNamedAsThePicturesAreNoPictureAndTheProgramStillAnsw
         SimToolResult run =
             run_sim_tool_within(RUN_LIMIT_MS, "fifo-run", TO_CONTENTS + BOTH_PICTURES + k.ending);
         ASSERT_EQ(run.exit_code, 0) << "-2: the program hung";
-        EXPECT_EQ(run.status, k.status);
+        EXPECT_EQ(run.status, "0");
         EXPECT_EQ(run.console, "failed to find filefailed to find file");
         std::string looked_in = std::filesystem::canonical(here).string() + ", " + data + "\n";
         EXPECT_EQ(read_text(run.dir + "/output.txt"),
@@ -584,8 +583,9 @@ TEST(PicturesEndToEnd, PicturesWithoutReadPermissionAreFoundAndCannotBeRead) {
     pid_t child =
         start_unprivileged_process(sim_tool_command(script_path, dir), here, dir + "/output.txt");
     int exit_code = wait_for_exit(child, RUN_LIMIT_MS);
-    if (exit_code == UNPRIVILEGED_START_FAILED)
+    if (exit_code == UNPRIVILEGED_START_FAILED) {
         GTEST_SKIP() << "cannot run as an unprivileged user";
+    }
     ASSERT_EQ(exit_code, 0) << read_text(dir + "/output.txt");
     EXPECT_EQ(read_status(dir), "0");
     EXPECT_EQ(read_text(dir + "/console.txt"), "failed to read filefailed to read file");

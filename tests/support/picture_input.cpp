@@ -39,8 +39,9 @@ void check_accepted(const Picture& picture, PictureUse use) {
     if (picture.length < 54 || file[0] != 'B' || file[1] != 'M') {
         broken("a file without a bitmap's headers was accepted");
     }
-    if (picture.length < 14 + u32_at(file, 14))
+    if (picture.length < uint64_t{14} + u32_at(file, 14)) {
         broken("a header longer than its file was accepted");
+    }
     if (number_at(file, 28) != 1 || u32_at(file, 30) != 0) {
         broken("a bitmap of more than one bit per pixel, or compressed, was accepted");
     }

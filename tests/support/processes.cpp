@@ -169,7 +169,10 @@ pid_t start_unprivileged_process(const std::vector<std::string>& args, const std
                      setuid(0) == 0)) {
             _exit(UNPRIVILEGED_START_FAILED);
         }
-        if (chdir(folder.c_str()) != 0) _exit(UNPRIVILEGED_START_FAILED);
+        // A build tree the user may not reach is no place for the run, not a failure of it.
+        if (chdir(folder.c_str()) != 0 || access(argv[0], X_OK) != 0) {
+            _exit(UNPRIVILEGED_START_FAILED);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }

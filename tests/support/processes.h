@@ -49,8 +49,8 @@ SimToolResult run_sim_tool_within(int limit_ms, const std::string& name, const s
                                   const std::vector<std::string>& program_args = {});
 
 // As start_process, in folder, and as the user nobody when the tests run as root, so that a
-// file's permissions stop it as they stop a teacher. Such a child that cannot give up root
-// exits with UNPRIVILEGED_START_FAILED before the program starts.
+// file's permissions stop it as they stop a teacher. A child that cannot give up root, or then
+// reach folder or args[0], exits with UNPRIVILEGED_START_FAILED before the program starts.
 pid_t start_unprivileged_process(const std::vector<std::string>& args, const std::string& folder,
                                  const std::string& output_path);
 constexpr int UNPRIVILEGED_START_FAILED = 125;
