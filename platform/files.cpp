@@ -32,18 +32,30 @@ std::string program_data_folder() {
     return (program.parent_path() / QUORVANE_INSTALLED_DATA_FROM_PROGRAMS).lexically_normal();
 }
 
-int open_regular_file(const std::string& path) {
-    int descriptor;
-    do {
-        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) return -1;
+// The kind is looked at before the open, so a FIFO or a device is never opened; the open does
+// not wait either, in case one has taken the file's place since.
+DataFileLookup open_regular_file(const std::string& path, int& descriptor, int& open_error) {
+    descriptor = -1;
     struct stat info;
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
-        return -1;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return DataFileLookup::Missing;
     }
-    return descriptor;
+    do {
+        descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        open_error = errno;
+        return open_error_means_missing(open_error) ? DataFileLookup::Missing
+                                                    : DataFileLookup::Unreadable;
+    }
+    int flags = fcntl(descriptor, F_GETFL);
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(descriptor);
+        descriptor = -1;
+        return DataFileLookup::Missing;
+    }
+    return DataFileLookup::Opened;
 }
 
 }  // namespace
@@ -69,20 +81,27 @@ std::string data_folders_description() {
     return text;
 }
 
-bool data_file_open(const char* name, DataFile& file) {
+bool open_error_means_missing(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG ||
+           error == ENXIO || error == ENODEV;
+}
+
+DataFileLookup data_file_open(const char* name, DataFile& file) {
     file = DataFile{};
-    if (name == nullptr || *name == '\0') return false;
+    if (name == nullptr || *name == '\0') return DataFileLookup::Missing;
     for (const std::string& folder : data_folders()) {
         std::string path = folder.empty() ? std::string(name) : (fs::path(folder) / name).string();
-        int descriptor = open_regular_file(path);
-        if (descriptor < 0) continue;
+        int descriptor = -1, open_error = 0;
+        DataFileLookup lookup = open_regular_file(path, descriptor, open_error);
+        if (lookup == DataFileLookup::Missing) continue;
         file.descriptor = descriptor;
+        file.open_error = open_error;
         std::error_code error;
         fs::path here = folder.empty() ? fs::current_path(error) : fs::path();
         file.path = folder.empty() && !error ? (here / name).string() : path;
-        return true;
+        return lookup;
     }
-    return false;
+    return DataFileLookup::Missing;
 }
 
 int64_t data_file_length(const DataFile& file) {

@@ -31,10 +31,11 @@ Options:
                   side by side from the left; default one of 1024x768
   --pointer-display N  the display that holds the mouse pointer at start-up; default 1
   --locate FILE   print where the program finds the data file FILE (a picture) and
-                  exit: 0 when found, 1 when not. It looks in the working directory,
-                  then in $QUORVANE_DATA_DIR if set, otherwise in the program's data
-                  folder (the source tree's data/ for a build tree, the installed one
-                  for an installed program)
+                  exit: 0 when found, 1 when not or when the file found cannot be
+                  opened (anything but a regular file is passed over). It looks in the
+                  working directory, then in $QUORVANE_DATA_DIR if set, otherwise in the
+                  program's data folder (the source tree's data/ for a build tree, the
+                  installed one for an installed program)
   --help          this text
 
 SCRIPT has one command a line; a line starting with # is a comment, and so is the rest of
@@ -118,7 +119,13 @@ bool parse_displays(const std::string& text, std::vector<SimDisplay>& displays) 
 
 int locate(const char* name) {
     DataFile file;
-    if (!data_file_open(name, file)) {
+    DataFileLookup lookup = data_file_open(name, file);
+    if (lookup == DataFileLookup::Unreadable) {
+        std::fprintf(stderr, "quorvane-sim: %s: %s cannot be opened: %s\n", name, file.path.c_str(),
+                     std::strerror(file.open_error));
+        return 1;
+    }
+    if (lookup == DataFileLookup::Missing) {
         std::fprintf(stderr, "quorvane-sim: %s: not found in %s\n", name,
                      data_folders_description().c_str());
         return 1;

@@ -2,18 +2,22 @@
 // the program's own data folder, for a program of the build tree and for an installed one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "tests/support/files.h"
 #include "tests/support/picture_files.h"
+#include "tests/support/processes.h"
 #include "tests/support/sim_harness.h"
 
 namespace {
@@ -33,8 +37,11 @@ struct Located {
     std::string err;
 };
 
+// A look that waits on what it finds would never end; this is long enough for any other.
+constexpr int LOCATE_LIMIT_MS = 30000;
+
 // program --locate name, started in folder with $QUORVANE_DATA_DIR set to data_dir (unset when
-// null).
+// null); exit_code -2 when it did not end within LOCATE_LIMIT_MS.
 Located locate(const std::string& name, const std::string& folder, const char* data_dir,
                const std::string& program = QUORVANE_SIM_PATH) {
     std::string outputs = fresh_test_dir("locate");
@@ -58,10 +65,8 @@ Located locate(const std::string& name, const std::string& folder, const char* d
         execv(argv[0], argv.data());
         _exit(127);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
     Located located;
-    located.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    located.exit_code = wait_for_exit(child, LOCATE_LIMIT_MS);
     located.out = read_text(out_path);
     located.err = read_text(err_path);
     return located;
@@ -75,27 +80,39 @@ std::vector<uint8_t> a_picture(int rows) {
     return one_bit_bmp(288, rows, [](int x, int y) { return (x + y) % 3 == 0; });
 }
 
+enum class Standing { Nothing, Picture, Folder, Fifo };
+
+// Puts what stands under path.
+void put(Standing what, const std::string& path, int rows) {
+    if (what == Standing::Picture) write_bytes(path, a_picture(rows));
+    if (what == Standing::Folder) fs::create_directory(path);
+    if (what == Standing::Fifo) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
+    }
+}
+
 TEST(DataFolders, TheWorkingDirectoryFirstThenTheDataFolder) {
     struct Case {
         const char* what;
-        bool in_here;
-        bool folder_named_so_here;
-        bool in_data;
+        Standing here;
+        Standing in_data;
         const char* found;  // "here", "data" or nullptr
     } cases[] = {
-        {"in both", true, false, true, "here"},
-        {"only in the working directory", true, false, false, "here"},
-        {"only in the data folder", false, false, true, "data"},
-        {"a folder of that name is passed over", false, true, true, "data"},
-        {"nowhere", false, false, false, nullptr},
+        {"in both", Standing::Picture, Standing::Picture, "here"},
+        {"only in the working directory", Standing::Picture, Standing::Nothing, "here"},
+        {"only in the data folder", Standing::Nothing, Standing::Picture, "data"},
+        {"a folder of that name is passed over", Standing::Folder, Standing::Picture, "data"},
+        // Opening a FIFO would wait for a writer that never comes.
+        {"a FIFO of that name is passed over", Standing::Fifo, Standing::Picture, "data"},
+        {"FIFOs in both are no file", Standing::Fifo, Standing::Fifo, nullptr},
+        {"nowhere", Standing::Nothing, Standing::Nothing, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         std::string here = canonical(fresh_test_dir("here"));
         std::string data = canonical(fresh_test_dir("data"));
-        if (k.in_here) write_bytes(here + "/elixir.bmp", a_picture(2));
-        if (k.folder_named_so_here) fs::create_directory(here + "/elixir.bmp");
-        if (k.in_data) write_bytes(data + "/elixir.bmp", a_picture(3));
+        put(k.here, here + "/elixir.bmp", 2);
+        put(k.in_data, data + "/elixir.bmp", 3);
         Located located = locate("elixir.bmp", here, data.c_str());
         if (k.found == nullptr) {
             EXPECT_EQ(located.exit_code, 1);
@@ -108,6 +125,44 @@ TEST(DataFolders, TheWorkingDirectoryFirstThenTheDataFolder) {
             EXPECT_EQ(located.out, folder + "/elixir.bmp\n");
         }
     }
+}
+
+// A file that is there but cannot be opened is the one found: the search stops at it rather
+// than take another folder's file of the same name.
+TEST(DataFolders, AnOpenThatFailsStopsTheSearchUnlessTheFileHasGone) {
+    struct Case {
+        int error;
+        bool missing;
+    } cases[] = {
+        {ENOENT, true},  {ENOTDIR, true}, {ELOOP, true},   {ENAMETOOLONG, true},
+        {ENXIO, true},   {ENODEV, true},  {EACCES, false}, {EPERM, false},
+        {EMFILE, false}, {ENFILE, false}, {ENOMEM, false}, {EIO, false},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(open_error_means_missing(k.error), k.missing) << std::strerror(k.error);
+    }
+}
+
+TEST(DataFolders, AFileWithoutReadPermissionIsFoundAndSaidToBeUnreadable) {
+    std::string here = canonical(fresh_test_dir("here"));
+    std::string data = canonical(fresh_test_dir("data"));
+    write_bytes(here + "/elixir.bmp", a_picture(2));
+    write_bytes(data + "/elixir.bmp", a_picture(3));
+    ASSERT_EQ(chmod((here + "/elixir.bmp").c_str(), 0), 0);
+    std::string outputs = fresh_test_dir("locate-unprivileged");
+    ASSERT_TRUE(give_to_unprivileged_user(outputs));
+    setenv("QUORVANE_DATA_DIR", data.c_str(), 1);
+    pid_t child = start_unprivileged_process({QUORVANE_SIM_PATH, "--locate", "elixir.bmp"}, here,
+                                             outputs + "/output.txt");
+    int exit_code = wait_for_exit(child, LOCATE_LIMIT_MS);
+    unsetenv("QUORVANE_DATA_DIR");
+    if (exit_code == UNPRIVILEGED_START_FAILED) {
+        GTEST_SKIP() << "cannot run as an unprivileged user";
+    }
+    EXPECT_EQ(exit_code, 1);
+    EXPECT_EQ(read_text(outputs + "/output.txt"),
+              "quorvane-sim: elixir.bmp: " + here +
+                  "/elixir.bmp cannot be opened: " + std::strerror(EACCES) + "\n");
 }
 
 TEST(DataFolders, AProgramOfTheBuildTreeUsesTheSourceDataFolderUnlessToldOtherwise) {

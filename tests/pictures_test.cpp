@@ -2,8 +2,11 @@
 #include "ui/pictures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "platform/sim/sim.h"
 #include "tests/support/files.h"
 #include "tests/support/picture_files.h"
+#include "tests/support/processes.h"
+#include "tests/support/screen.h"
 #include "tests/support/sim_harness.h"
 #include "ui/input.h"
 
@@ -280,48 +285,17 @@ bool changed_only_in_first_text_row(const Screen& before, const Screen& after, i
     return true;
 }
 
-TEST(LoadPicture, WhatIsAcceptedAndWhatIsRefused) {
-    const std::vector<uint8_t> sheet = pose_sheet();
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> file;
-        PictureUse use;
-        const char* reason;  // nullptr: accepted
-    } cases[] = {
-        {"a 640 x 480 sheet", sheet, PictureUse::PoseSheet, nullptr},
-        {"a sheet read from byte 0 still has 480 rows", with_offset(sheet, 0),
-         PictureUse::PoseSheet, nullptr},
-        {"65,535 bytes", resized(sheet, 65535), PictureUse::PoseSheet, nullptr},
-        {"65,536 bytes", resized(sheet, 65536), PictureUse::PoseSheet,
-         "65536 bytes long, more than the 65535"},
-        {"479 rows", one_bit_bmp(640, 479, sheet_black), PictureUse::PoseSheet,
-         "38320 bytes of pixel data are fewer than 480 rows of 80 bytes"},
-        {"one byte short", resized(sheet, sheet.size() - 1), PictureUse::PoseSheet,
-         "fewer than 480 rows"},
-        {"pixel data offset at the end", with_offset(sheet, 38462), PictureUse::PoseSheet,
-         "0 bytes of pixel data"},
-        {"pixel data offset past the end", with_offset(sheet, 38463), PictureUse::PoseSheet,
-         "pixel-data offset 38463 is beyond its end at 38462"},
-        {"offset 65535 in a short file", with_offset(bottle(3), 65535), PictureUse::Bottle,
-         "pixel-data offset 65535 is beyond its end at 170"},
-        {"11 bytes", resized(sheet, 11), PictureUse::PoseSheet, "11 bytes long, too short"},
-        {"an empty file", {}, PictureUse::Bottle, "0 bytes long, too short"},
-        {"a bottle of 120 rows", bottle(120), PictureUse::Bottle, nullptr},
-        {"a bottle of one row", bottle(1), PictureUse::Bottle, nullptr},
-        {"a bottle 257 px wide", bottle(100, 257), PictureUse::Bottle, nullptr},
-        {"a bottle of 421 rows", bottle(421), PictureUse::Bottle, nullptr},
-        {"a bottle of 422 rows", bottle(422), PictureUse::Bottle,
-         "pixel data has 422 rows, more than 421"},
-        {"a bottle without rows", with_offset(bottle(5), 62 + 5 * 36), PictureUse::Bottle,
-         "no pixel data"},
-        {"a bottle with a byte over", resized(bottle(5), 62 + 5 * 36 + 1), PictureUse::Bottle,
-         "181 bytes of pixel data are not a whole number of 36-byte rows"},
-        {"a bottle of 40-byte rows", bottle(10, 320), PictureUse::Bottle,
-         "400 bytes of pixel data are not a whole number"},
-        {"a sheet is no bottle", sheet, PictureUse::Bottle, "not a whole number"},
-        {"a bottle is no sheet", bottle(421), PictureUse::PoseSheet, "fewer than 480 rows"},
-    };
-    for (const Case& k : cases) {
+struct LoadCase {
+    const char* what;
+    std::vector<uint8_t> file;
+    PictureUse use;
+    const char* reason;  // nullptr: accepted
+};
+
+// Each file loaded from the data folder: accepted whole and silently, or refused with "failed to
+// read file" on the screen and one line naming it with its reason on standard error.
+void expect_loads(const std::vector<LoadCase>& cases) {
+    for (const LoadCase& k : cases) {
         SCOPED_TRACE(k.what);
         std::string path;
         LoadRun run = load_file_in_sim(k.file, "picture.bmp", k.use, &path);
@@ -348,6 +322,114 @@ TEST(LoadPicture, WhatIsAcceptedAndWhatIsRefused) {
             EXPECT_FALSE(run.after == run.before) << "the message is on the screen";
         }
     }
+}
+
+TEST(LoadPicture, WhatIsAcceptedAndWhatIsRefused) {
+    const std::vector<uint8_t> sheet = pose_sheet();
+    expect_loads({
+        {"a 640 x 480 sheet", sheet, PictureUse::PoseSheet, nullptr},
+        {"a sheet read from byte 0 still has 480 rows", with_offset(sheet, 0),
+         PictureUse::PoseSheet, nullptr},
+        {"65,535 bytes", resized(sheet, 65535), PictureUse::PoseSheet, nullptr},
+        {"65,536 bytes", resized(sheet, 65536), PictureUse::PoseSheet,
+         "65536 bytes long, more than the 65535"},
+        {"479 rows", one_bit_bmp(640, 479, sheet_black), PictureUse::PoseSheet,
+         "479 pixels high, not 480"},
+        {"one byte short", resized(sheet, sheet.size() - 1), PictureUse::PoseSheet,
+         "38399 bytes of pixel data are fewer than 480 rows of 80 bytes"},
+        {"pixel data offset at the end", with_offset(sheet, 38462), PictureUse::PoseSheet,
+         "0 bytes of pixel data"},
+        {"pixel data offset past the end", with_offset(sheet, 38463), PictureUse::PoseSheet,
+         "pixel-data offset 38463 is beyond its end at 38462"},
+        {"offset 65535 in a short file", with_offset(bottle(3), 65535), PictureUse::Bottle,
+         "pixel-data offset 65535 is beyond its end at 170"},
+        {"11 bytes", resized(sheet, 11), PictureUse::PoseSheet, "11 bytes long, too short"},
+        {"an empty file", {}, PictureUse::Bottle, "0 bytes long, too short"},
+        {"a bottle of 120 rows", bottle(120), PictureUse::Bottle, nullptr},
+        {"a bottle of one row", bottle(1), PictureUse::Bottle, nullptr},
+        {"a bottle 257 px wide", bottle(100, 257), PictureUse::Bottle, nullptr},
+        {"a bottle of 421 rows", bottle(421), PictureUse::Bottle, nullptr},
+        {"a bottle of 422 rows", bottle(422), PictureUse::Bottle,
+         "pixel data has 422 rows, more than 421"},
+        {"a bottle without rows", with_offset(bottle(5), 62 + 5 * 36), PictureUse::Bottle,
+         "no pixel data"},
+        {"a bottle with a byte over", resized(bottle(5), 62 + 5 * 36 + 1), PictureUse::Bottle,
+         "181 bytes of pixel data are not a whole number of 36-byte rows"},
+        {"a bottle of 40-byte rows", bottle(10, 320), PictureUse::Bottle,
+         "320 pixels wide, not 257 to 288 (rows of 36 bytes)"},
+        {"a sheet is no bottle", sheet, PictureUse::Bottle, "640 pixels wide, not 257 to 288"},
+        {"a bottle is no sheet", bottle(421), PictureUse::PoseSheet, "288 pixels wide, not 640"},
+    });
+}
+
+std::vector<uint8_t> with_u16(std::vector<uint8_t> file, size_t at, uint16_t value) {
+    file[at] = static_cast<uint8_t>(value);
+    file[at + 1] = static_cast<uint8_t>(value >> 8);
+    return file;
+}
+
+std::vector<uint8_t> with_u32(std::vector<uint8_t> file, size_t at, uint32_t value) {
+    return with_u16(with_u16(std::move(file), at, value & 0xFFFF), at + 2, value >> 16);
+}
+
+// The same picture with a longer info header of size bytes: the palette and the pixels moved
+// along, the offset and the file's length in the header with them.
+std::vector<uint8_t> with_info_header(const std::vector<uint8_t>& file, uint32_t size) {
+    std::vector<uint8_t> longer(file.begin(), file.begin() + 54);
+    longer.resize(14 + size, 0);
+    longer.insert(longer.end(), file.begin() + 54, file.end());
+    longer = with_u32(std::move(longer), 14, size);
+    longer = with_u32(std::move(longer), 2, static_cast<uint32_t>(longer.size()));
+    return with_u32(std::move(longer), 10, 62 + size - 40);
+}
+
+// Files that are not a one-bit, uncompressed bitmap of the picture's size, though most hold rows
+// enough for the drawing (drawn, they were stripes, or both pages flooded green); and the longer
+// info headers that other programs write, which are.
+TEST(LoadPicture, AFileThatIsNotAOneBitBitmapOfThePicturesSizeIsRefused) {
+    const std::vector<uint8_t> sheet = pose_sheet();
+    const std::vector<uint8_t> bottle120 = bottle(120);
+    expect_loads({
+        {"\"MB\" for a signature", with_u16(sheet, 0, 0x424D), PictureUse::PoseSheet,
+         "does not begin with \"BM\""},
+        {"all zeros, as long as a sheet", std::vector<uint8_t>(sheet.size(), 0),
+         PictureUse::PoseSheet, "does not begin with \"BM\""},
+        {"all zeros, 120 rows of a bottle from byte 0", std::vector<uint8_t>(120 * 36, 0),
+         PictureUse::Bottle, "does not begin with \"BM\""},
+        {"an OS/2 header of 12 bytes", with_u32(bottle120, 14, 12), PictureUse::Bottle,
+         "info header of 12 bytes is none of a Windows bitmap's"},
+        {"a header of 64 bytes", with_u32(sheet, 14, 64), PictureUse::PoseSheet,
+         "info header of 64 bytes is none"},
+        {"a version 5 header in a file too short for it", with_u32(bottle(1), 14, 124),
+         PictureUse::Bottle, "98 bytes long, too short for its 124-byte info header"},
+        {"4 bits per pixel", with_u16(sheet, 28, 4), PictureUse::PoseSheet,
+         "has 4 bits per pixel, not 1"},
+        {"8 bits per pixel", with_u16(bottle120, 28, 8), PictureUse::Bottle,
+         "has 8 bits per pixel, not 1"},
+        {"24 bits per pixel", with_u16(bottle120, 28, 24), PictureUse::Bottle,
+         "has 24 bits per pixel, not 1"},
+        {"32 bits per pixel", with_u16(sheet, 28, 32), PictureUse::PoseSheet,
+         "has 32 bits per pixel, not 1"},
+        {"run-length compressed", with_u32(sheet, 30, 1), PictureUse::PoseSheet,
+         "compressed (method 1)"},
+        {"bit fields", with_u32(bottle120, 30, 3), PictureUse::Bottle, "compressed (method 3)"},
+        {"a sheet 639 px wide", with_u32(sheet, 18, 639), PictureUse::PoseSheet,
+         "639 pixels wide, not 640"},
+        {"a sheet 481 px high", with_u32(sheet, 22, 481), PictureUse::PoseSheet,
+         "481 pixels high, not 480"},
+        {"a sheet stored top-down", with_u32(sheet, 22, static_cast<uint32_t>(-480)),
+         PictureUse::PoseSheet, "rows are stored top-down (a height of -480)"},
+        {"a bottle 256 px wide", with_u32(bottle120, 18, 256), PictureUse::Bottle,
+         "256 pixels wide, not 257 to 288"},
+        {"a bottle 289 px wide", with_u32(bottle120, 18, 289), PictureUse::Bottle,
+         "289 pixels wide, not 257 to 288"},
+        {"a bottle one row higher than its rows", with_u32(bottle120, 22, 121), PictureUse::Bottle,
+         "121 pixels high, but its pixel data has 120 rows"},
+        {"a bottle stored top-down", with_u32(bottle120, 22, static_cast<uint32_t>(-120)),
+         PictureUse::Bottle, "top-down"},
+        {"a version 4 header", with_info_header(sheet, 108), PictureUse::PoseSheet, nullptr},
+        {"a version 5 header", with_info_header(bottle120, 124), PictureUse::Bottle, nullptr},
+    });
 }
 
 TEST(LoadPicture, AMissingFileIsReportedWithTheFoldersLookedIn) {
@@ -420,6 +502,99 @@ TEST(LoadPicture, ReleaseFreesTheBlockAndAFailedLoadLeavesNoPictureBehind) {
         testing::internal::GetCapturedStderr();
     }));
     EXPECT_FALSE(picture.bytes) << "a failed load leaves no picture behind";
+}
+
+// --- the program ---
+
+// A run that would never end if looking for a picture waited on what it found.
+constexpr int RUN_LIMIT_MS = 60000;
+
+const std::string TO_CONTENTS = "idle\nkey Enter\nwait 500\nidle\nshot contents\n";
+const std::string BOTH_PICTURES =
+    "key F6\nidle\nshot after-poses\nkey F7\nidle\nshot after-bottle\n";
+
+// Each experiment's message after the first added at the text cursor, on the first row; the
+// CONTENTS as they were around it.
+void expect_messages_on_the_contents(const std::string& dir, const std::string& message) {
+    Screen contents = load_shot(dir, "contents");
+    Screen after_poses = load_shot(dir, "after-poses");
+    Screen after_bottle = load_shot(dir, "after-bottle");
+    ASSERT_FALSE(contents.empty());
+    int cells = static_cast<int>(message.size());
+    EXPECT_TRUE(changed_only_in_first_text_row(contents, after_poses, cells));
+    EXPECT_FALSE(after_poses == contents);
+    EXPECT_TRUE(changed_only_in_first_text_row(after_poses, after_bottle, 2 * cells));
+    EXPECT_FALSE(after_bottle == after_poses);
+}
+
+// FIFOs named as the pictures, in the working directory and the data folder: no picture is
+// found, and the program goes on answering its keys and its window's close button.
+TEST(PicturesEndToEnd, FifosNamedAsThePicturesAreNoPictureAndTheProgramStillAnswers) {
+    struct Case {
+        const char* what;
+        const char* ending;
+    } cases[] = {
+        {"quit with F9", "key F9\nidle\n"},
+        {"the window closed", "close\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string here = fresh_test_dir("fifo-here");
+        std::string data = fresh_test_dir("fifo-data");
+        for (const std::string& folder : {here, data}) {
+            for (const char* name : {"lang_sm.bmp", "elixir.bmp"}) {
+                std::string path = folder + "/" + name;
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
+            }
+        }
+        WorkingDirectoryScope in_here(here);
+        DataDirScope data_dir(data.c_str());
+        SimToolResult run =
+            run_sim_tool_within(RUN_LIMIT_MS, "fifo-run", TO_CONTENTS + BOTH_PICTURES + k.ending);
+        ASSERT_EQ(run.exit_code, 0) << "-2: the program hung";
+        EXPECT_EQ(run.status, "0");
+        EXPECT_EQ(run.console, "failed to find filefailed to find file");
+        std::string looked_in = std::filesystem::canonical(here).string() + ", " + data + "\n";
+        EXPECT_EQ(read_text(run.dir + "/output.txt"),
+                  "quorvane: failed to find file lang_sm.bmp: looked in " + looked_in +
+                      "quorvane: failed to find file elixir.bmp: looked in " + looked_in);
+        expect_messages_on_the_contents(run.dir, "failed to find file");
+    }
+}
+
+// Pictures the user may not read, in the working directory, with readable ones in the data
+// folder: they are found, and said to be unreadable rather than passed over.
+TEST(PicturesEndToEnd, PicturesWithoutReadPermissionAreFoundAndCannotBeRead) {
+    std::string here = fresh_test_dir("unreadable-here");
+    std::string data = fresh_test_dir("unreadable-data");
+    write_bytes(here + "/lang_sm.bmp", pose_sheet());
+    write_bytes(here + "/elixir.bmp", bottle(120));
+    write_bytes(data + "/lang_sm.bmp", pose_sheet());
+    write_bytes(data + "/elixir.bmp", bottle(120));
+    for (const char* name : {"lang_sm.bmp", "elixir.bmp"}) {
+        ASSERT_EQ(chmod((here + "/" + name).c_str(), 0), 0);
+    }
+    std::string dir = fresh_test_dir("unreadable-run");
+    ASSERT_TRUE(give_to_unprivileged_user(dir));
+    std::string script_path = dir + "/script.txt";
+    std::string script = TO_CONTENTS + BOTH_PICTURES + "key F9\nidle\n";
+    write_bytes(script_path, std::vector<uint8_t>(script.begin(), script.end()));
+    DataDirScope data_dir(data.c_str());
+    pid_t child =
+        start_unprivileged_process(sim_tool_command(script_path, dir), here, dir + "/output.txt");
+    int exit_code = wait_for_exit(child, RUN_LIMIT_MS);
+    if (exit_code == UNPRIVILEGED_START_FAILED) {
+        GTEST_SKIP() << "cannot run as an unprivileged user";
+    }
+    ASSERT_EQ(exit_code, 0) << read_text(dir + "/output.txt");
+    EXPECT_EQ(read_status(dir), "0");
+    EXPECT_EQ(read_text(dir + "/console.txt"), "failed to read filefailed to read file");
+    std::string why = std::string(": it cannot be opened: ") + std::strerror(EACCES) + "\n";
+    std::string folder = std::filesystem::canonical(here).string();
+    EXPECT_EQ(read_text(dir + "/output.txt"),
+              "quorvane: failed to read file " + folder + "/lang_sm.bmp" + why +
+                  "quorvane: failed to read file " + folder + "/elixir.bmp" + why);
+    expect_messages_on_the_contents(dir, "failed to read file");
 }
 
 }  // namespace

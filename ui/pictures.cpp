@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "platform/devices.h"
@@ -13,6 +15,21 @@
 namespace {
 
 constexpr size_t OFFSET_POSITION = 10;
+constexpr size_t FILE_HEADER_BYTES = 14;
+constexpr size_t INFO_HEADER_SIZE_POSITION = 14;
+constexpr size_t WIDTH_POSITION = 18;
+constexpr size_t HEIGHT_POSITION = 22;
+constexpr size_t BITS_PER_PIXEL_POSITION = 28;
+constexpr size_t COMPRESSION_POSITION = 30;
+constexpr uint32_t UNCOMPRESSED = 0;
+// Versions 1, 4 and 5 of the info header, and the two longer forms of version 1; all begin with
+// the same fields.
+constexpr uint32_t INFO_HEADER_SIZES[] = {40, 52, 56, 108, 124};
+constexpr size_t SMALLEST_INFO_HEADER = 40;
+constexpr int POSE_SHEET_COLUMNS = POSE_SHEET_ROW_BYTES * 8;
+// Fewer would fit in rows of 32 bytes.
+constexpr int BOTTLE_FEWEST_COLUMNS = 257;
+constexpr int BOTTLE_MOST_COLUMNS = BOTTLE_ROW_BYTES * 8;
 constexpr int PAGE_LEFT = 358;
 constexpr int PAGE_WIDTH = 251;
 constexpr int REGION_BOTTOM_ROW = 199;
@@ -24,6 +41,14 @@ constexpr int LIQUID_Y = 400;
 
 std::string number(size_t value) {
     return std::to_string(value);
+}
+
+uint32_t u16_at(const uint8_t* bytes, size_t at) {
+    return bytes[at] | (uint32_t{bytes[at + 1]} << 8);
+}
+
+uint32_t u32_at(const uint8_t* bytes, size_t at) {
+    return u16_at(bytes, at) | (u16_at(bytes, at + 2) << 16);
 }
 
 // A byte of the pixel data; outside the pixel data (or the block) every pixel is white, so a
@@ -69,14 +94,62 @@ std::string read_whole(const DataFile& file, std::unique_ptr<uint8_t[]>& block, 
     return "";
 }
 
+int64_t picture_height(const uint8_t* bytes) {
+    return static_cast<int32_t>(u32_at(bytes, HEIGHT_POSITION));
+}
+
+// Why the headers are not those of a one-bit, uncompressed bitmap of the picture's size, or "".
+// The file is at most one read long.
+std::string header_fault(const uint8_t* bytes, size_t length, PictureUse use) {
+    if (bytes == nullptr || length < FILE_HEADER_BYTES + SMALLEST_INFO_HEADER) {
+        return "it is " + number(length) + " bytes long, too short to hold a bitmap's headers";
+    }
+    if (bytes[0] != 'B' || bytes[1] != 'M') return "it does not begin with \"BM\": it is no bitmap";
+    uint32_t header_size = u32_at(bytes, INFO_HEADER_SIZE_POSITION);
+    if (std::find(std::begin(INFO_HEADER_SIZES), std::end(INFO_HEADER_SIZES), header_size) ==
+        std::end(INFO_HEADER_SIZES)) {
+        return "its info header of " + std::to_string(header_size) +
+               " bytes is none of a Windows bitmap's";
+    }
+    if (length < FILE_HEADER_BYTES + header_size) {
+        return "it is " + number(length) + " bytes long, too short for its " +
+               std::to_string(header_size) + "-byte info header";
+    }
+    uint32_t bits_per_pixel = u16_at(bytes, BITS_PER_PIXEL_POSITION);
+    if (bits_per_pixel != 1) {
+        return "it has " + std::to_string(bits_per_pixel) + " bits per pixel, not 1";
+    }
+    uint32_t compression = u32_at(bytes, COMPRESSION_POSITION);
+    if (compression != UNCOMPRESSED) {
+        return "its pixels are compressed (method " + std::to_string(compression) + ")";
+    }
+    int64_t width = static_cast<int32_t>(u32_at(bytes, WIDTH_POSITION));
+    if (use == PictureUse::PoseSheet && width != POSE_SHEET_COLUMNS) {
+        return "it is " + std::to_string(width) + " pixels wide, not " + number(POSE_SHEET_COLUMNS);
+    }
+    if (use == PictureUse::Bottle &&
+        (width < BOTTLE_FEWEST_COLUMNS || width > BOTTLE_MOST_COLUMNS)) {
+        return "it is " + std::to_string(width) + " pixels wide, not " +
+               number(BOTTLE_FEWEST_COLUMNS) + " to " + number(BOTTLE_MOST_COLUMNS) + " (rows of " +
+               number(BOTTLE_ROW_BYTES) + " bytes)";
+    }
+    int64_t height = picture_height(bytes);
+    if (height < 0) {
+        return "its rows are stored top-down (a height of " + std::to_string(height) + ")";
+    }
+    if (use == PictureUse::PoseSheet && height != POSE_SHEET_ROWS) {
+        return "it is " + std::to_string(height) + " pixels high, not " + number(POSE_SHEET_ROWS);
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string picture_fault(const uint8_t* bytes, size_t length, PictureUse use) {
     if (length > PICTURE_MAX_FILE_LENGTH) return longer_than_one_read(length);
-    if (bytes == nullptr || length < OFFSET_POSITION + 2) {
-        return "it is " + number(length) + " bytes long, too short to hold the pixel-data offset";
-    }
-    size_t offset = bytes[OFFSET_POSITION] | (size_t{bytes[OFFSET_POSITION + 1]} << 8);
+    std::string why = header_fault(bytes, length, use);
+    if (!why.empty()) return why;
+    size_t offset = u16_at(bytes, OFFSET_POSITION);
     if (offset > length) {
         return "its pixel-data offset " + number(offset) + " is beyond its end at " +
                number(length);
@@ -95,9 +168,14 @@ std::string picture_fault(const uint8_t* bytes, size_t length, PictureUse use) {
         return "its " + number(data) + " bytes of pixel data are not a whole number of " +
                number(BOTTLE_ROW_BYTES) + "-byte rows";
     }
-    if (data / BOTTLE_ROW_BYTES > BOTTLE_MAX_ROWS) {
-        return "its pixel data has " + number(data / BOTTLE_ROW_BYTES) + " rows, more than " +
-               number(BOTTLE_MAX_ROWS);
+    size_t rows = data / BOTTLE_ROW_BYTES;
+    if (rows > BOTTLE_MAX_ROWS) {
+        return "its pixel data has " + number(rows) + " rows, more than " + number(BOTTLE_MAX_ROWS);
+    }
+    int64_t height = picture_height(bytes);
+    if (static_cast<size_t>(height) != rows) {
+        return "it is " + std::to_string(height) + " pixels high, but its pixel data has " +
+               number(rows) + " rows";
     }
     return "";
 }
@@ -118,8 +196,14 @@ std::string picture_from_bytes(std::unique_ptr<uint8_t[]> bytes, size_t length, 
 bool load_picture(const char* name, PictureUse use, Picture& picture) {
     release_picture(picture);
     DataFile file;
-    if (!data_file_open(name, file)) {
+    DataFileLookup lookup = data_file_open(name, file);
+    if (lookup == DataFileLookup::Missing) {
         report("failed to find file", name ? name : "", "looked in " + data_folders_description());
+        return false;
+    }
+    if (lookup == DataFileLookup::Unreadable) {
+        report("failed to read file", file.path,
+               std::string("it cannot be opened: ") + std::strerror(file.open_error));
         return false;
     }
     std::unique_ptr<uint8_t[]> block;

@@ -1,9 +1,10 @@
 // One-bit pictures from files beside the program: the sheet of poses cut out region by region,
 // and the bottle drawn whole on the left page with its liquid coloured.
 //
-// Of a file only the 16-bit pixel-data offset at byte 10 is read; rows are bottom-up, a 0 bit
-// is a black pixel and a 1 bit leaves the page as it is. A file that could be drawn only by
-// reading past its end is refused like a missing one.
+// A file must be a one-bit, uncompressed Windows bitmap of the picture's width and height, rows
+// bottom-up; drawing then takes only the 16-bit pixel-data offset at byte 10 from its headers, and
+// the palette is never read: a 0 bit is a black pixel and a 1 bit leaves the page as it is. A file
+// that is not such a bitmap, or could be drawn only by reading past its end, is refused.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,7 @@ struct Picture {
 // What a picture is drawn as, and so what its pixel data must hold.
 enum class PictureUse {
     PoseSheet,  // 640 x 480: at least 480 rows of 80 bytes
-    Bottle,     // rows of 36 bytes, a whole number of them, 1 to 421
+    Bottle,     // 257 to 288 wide (rows of 36 bytes), as many rows as it holds, 1 to 421
 };
 
 constexpr size_t PICTURE_MAX_FILE_LENGTH = 65535;
@@ -39,8 +40,9 @@ std::string picture_from_bytes(std::unique_ptr<uint8_t[]> bytes, size_t length, 
                                Picture& picture);
 
 // Loads the file name (looked for as platform/files.h says). A file found nowhere writes
-// "failed to find file" to the console, one that is refused "failed to read file"; either way
-// standard error gets a line naming the file and the reason, and the result is false.
+// "failed to find file" to the console, one that cannot be opened or is refused "failed to read
+// file"; either way standard error gets a line naming the file and the reason, and the result
+// is false.
 bool load_picture(const char* name, PictureUse use, Picture& picture);
 
 // Clears the upper right page (358, 29)-(609, 209) and draws the columns x1 .. x2-1 and rows

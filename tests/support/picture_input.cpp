@@ -28,8 +28,33 @@ std::unique_ptr<uint8_t[]> block_of(const uint8_t* file, size_t length) {
     return block;
 }
 
+uint32_t u32_at(const uint8_t* data, size_t at) {
+    return static_cast<uint32_t>(data[at] | (data[at + 1] << 8) | (data[at + 2] << 16)) |
+           (static_cast<uint32_t>(data[at + 3]) << 24);
+}
+
 void check_accepted(const Picture& picture, PictureUse use) {
     if (picture.length > PICTURE_MAX_FILE_LENGTH) broken("a file over 65535 bytes was accepted");
+    const uint8_t* file = picture.bytes.get();
+    if (picture.length < 54 || file[0] != 'B' || file[1] != 'M') {
+        broken("a file without a bitmap's headers was accepted");
+    }
+    if (picture.length < uint64_t{14} + u32_at(file, 14)) {
+        broken("a header longer than its file was accepted");
+    }
+    if (number_at(file, 28) != 1 || u32_at(file, 30) != 0) {
+        broken("a bitmap of more than one bit per pixel, or compressed, was accepted");
+    }
+    int32_t width = static_cast<int32_t>(u32_at(file, 18));
+    int32_t height = static_cast<int32_t>(u32_at(file, 22));
+    if (use == PictureUse::PoseSheet && (width != 640 || height != 480)) {
+        broken("a pose sheet not of 640 x 480 was accepted");
+    }
+    if (use == PictureUse::Bottle &&
+        (width < 257 || width > 288 ||
+         static_cast<int64_t>(height) * BOTTLE_ROW_BYTES != picture.pixel_data_length)) {
+        broken("a bottle not of 36-byte rows, or of other rows than it holds, was accepted");
+    }
     if (size_t{picture.pixel_data} + picture.pixel_data_length != picture.length) {
         broken("the pixel data does not run to the end of the file");
     }

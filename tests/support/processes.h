@@ -39,6 +39,24 @@ SimToolResult run_sim_tool(const std::string& name, const std::string& script,
                            const std::vector<std::string>& program_args = {},
                            const std::vector<std::string>& tool_options = {});
 
+// Waits for the child's end for at most limit_ms, asleep until it comes: its exit status, or -1;
+// a child still running then is killed, and the result is -2.
+int wait_for_exit(pid_t child, int limit_ms);
+
+// The same as run_sim_tool, killed when it has not ended within limit_ms (exit_code -2), for a
+// run that may hang.
+SimToolResult run_sim_tool_within(int limit_ms, const std::string& name, const std::string& script,
+                                  const std::vector<std::string>& program_args = {});
+
+// As start_process, in folder, and as the user nobody when the tests run as root, so that a
+// file's permissions stop it as they stop a teacher. A child that cannot give up root, or then
+// reach folder or args[0], exits with UNPRIVILEGED_START_FAILED before the program starts.
+pid_t start_unprivileged_process(const std::vector<std::string>& args, const std::string& folder,
+                                 const std::string& output_path);
+constexpr int UNPRIVILEGED_START_FAILED = 125;
+// Makes path belong to the user the unprivileged child runs as; false when it cannot.
+bool give_to_unprivileged_user(const std::string& path);
+
 // Runs a screenshot script of the README, tools/screenshots/<script>, the same way; exit_code
 // -1 when the script cannot be read.
 SimToolResult run_screenshot_script(const std::string& name, const std::string& script);
