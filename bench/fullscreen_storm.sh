@@ -3,6 +3,13 @@
 # each storm, the seconds from the last key until the window's place last changed, and whether
 # it ends in the state the number of presses gives.
 # Usage: bench/fullscreen_storm.sh [BUILD_DIR] [PRESSES:SPACING_MS ...]   (default: build, 200:10 60:33)
+# Each storm is watched for QUORVANE_STORM_WATCH seconds after its last key (default 40).
+#
+# Measured 2026-12-31 (Release build, Xvfb 1280 x 1024, 15 cores), the last switch after the last
+# key, before and after the presses that come during a switch were counted instead of queued:
+#   200 presses  9 ms apart   19.14 s -> 0.00 s      201 presses  9 ms apart   19.95 s -> 0.11 s
+#    60 presses 35 ms apart    2.61 s -> 0.00 s       61 presses 34 ms apart    4.49 s -> 0.04 s
+# Before, both odd storms ended in the wrong state (an Alt+Enter had come through as Enter).
 # Runs the program in a private X server (tools/with-xvfb) at full screen, without a window
 # manager, and types with xdotool, whose delay comes after each press and again after each
 # release: the spacing each storm really had is printed with it.
@@ -18,6 +25,7 @@ if [ "${QUORVANE_STORM_INSIDE:-}" != 1 ]; then
 fi
 
 program="$build/quorvane"
+watch_seconds=${QUORVANE_STORM_WATCH:-40}
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 
 now() { date +%s.%N; }
@@ -52,7 +60,8 @@ run_storm() {
     xdotool key --delay "$delay_ms" "${keys[@]}" &
     local typist=$!
 
-    # Watch the window's place until it has kept still for 3 s after the typist is done.
+    # Watch the window's place for a fixed time after the typist is done: a program that queues
+    # the switches may pause between them for seconds (in a wait of its own).
     local last_place last_change typed_end="" seen
     last_place=$(place "$window")
     last_change=$(now)
@@ -67,9 +76,8 @@ run_storm() {
             typed_end=$(now)
         fi
         if [ -n "$typed_end" ]; then
-            awk -v a="$(now)" -v b="$last_change" -v c="$typed_end" \
-                'BEGIN { exit !(a - b > 3 && a - c > 3) }' && break
-            awk -v a="$(now)" -v c="$typed_end" 'BEGIN { exit !(a - c > 60) }' && break
+            awk -v a="$(now)" -v c="$typed_end" -v w="$watch_seconds" \
+                'BEGIN { exit !(a - c > w) }' && break
         fi
         sleep 0.01
     done
@@ -80,7 +88,7 @@ run_storm() {
     awk -v p="$presses" -v start="$typing_start" -v change="$last_change" -v end="$typed_end" \
         -v ended="$ended" -v expected="$expected" 'BEGIN {
             settle = change - end; if (settle < 0) settle = 0
-            printf "%4d presses %5.1f ms apart: settled %6.2f s after the last key, %s (%s expected)\n",
+            printf "%4d presses %5.1f ms apart: last switch %6.2f s after the last key, %s (%s expected)\n",
                 p, 1000 * (end - start) / p, settle, ended, expected }'
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
