@@ -91,9 +91,10 @@ void apply_buttons(int buttons, TimePoint stamp) {
 // Straight to standard output: on the graphics screen the line would change the picture.
 void capture_screen() {
     if (!graphics_open()) return;
-    std::string path = save_screen_capture(framebuffer_pixels(), backend_calendar_seconds());
-    std::string line =
-        path.empty() ? "quorvane: could not save the screen in " + pictures_folder() : path;
+    ScreenCapture capture = save_screen_capture(framebuffer_pixels(), backend_calendar_seconds());
+    std::string line = capture.path.empty() ? "quorvane: could not save the screen in " +
+                                                  capture.folder + ": " + capture.error
+                                            : capture.path;
     backend_console_write((line + "\n").c_str());
 }
 

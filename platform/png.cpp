@@ -16,7 +16,10 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 bool write_screen_png(const std::string& path, const uint8_t* pixels) {
     File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
+    return file && write_screen_png(file.get(), pixels);
+}
+
+bool write_screen_png(FILE* file, const uint8_t* pixels) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -28,7 +31,7 @@ bool write_screen_png(const std::string& path, const uint8_t* pixels) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     png_set_IHDR(png, info, SCREEN_WIDTH, SCREEN_HEIGHT, 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];

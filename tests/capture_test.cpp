@@ -1,11 +1,14 @@
 // The screen-capture key: the picture saved as a PNG in the user's pictures folder, the path on
 // standard output, and nothing of it reaching the program.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,138 @@ TEST(Capture, TheProgramNeverSeesTheKey) {
     EXPECT_EQ(run.tones, "") << "no click for a key";
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The file mode's permission bits, of the file itself and not of what a link leads to.
+unsigned permissions_of(const fs::path& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return 0;
+    return status.st_mode & 07777;
+}
+
+// The umask of this process, and so of the sim tool it starts, while this lives.
+class UmaskFor {
+  public:
+    explicit UmaskFor(mode_t mask) : old_(umask(mask)) {}
+    ~UmaskFor() { umask(old_); }
+
+  private:
+    mode_t old_;
+};
+
+// Captures of the title screen, all in the same second of the sim's clock.
+std::string captures_on_title(int presses) {
+    std::string script = "idle\n";
+    for (int n = 0; n < presses; ++n) script += "key PrintScreen\n";
+    return script + "idle\n";
+}
+
+// Each capture is a new file of the user's alone, even where the umask would let anyone read it,
+// under a name nothing else had: what is already at a name, a symbolic link that leads nowhere
+// or to another file, is left as it was and the next name taken. A second's worth of presses
+// all save, the first under the name of the second alone.
+TEST(Capture, EachCaptureIsANewPrivateFileUnderANameOfItsOwn) {
+    enum class Planted { Nothing, DanglingLink, LinkToAFile, LinkAtTheSecondName };
+    struct Case {
+        const char* name;
+        Planted planted;
+        int presses;
+        std::vector<std::string> suffixes;  // of the files saved, in order; "" the plain name
+    } cases[] = {
+        {"one press", Planted::Nothing, 1, {""}},
+        {"a link to nowhere at the name", Planted::DanglingLink, 1, {"-2"}},
+        {"a link to another file at the name", Planted::LinkToAFile, 1, {"-2"}},
+        {"a link at the second name", Planted::LinkAtTheSecondName, 2, {"", "-3"}},
+        {"150 presses in one second", Planted::Nothing, 150, {}},
+    };
+    for (int n = 0; n < 150; ++n) {
+        cases[4].suffixes.push_back(n == 0 ? "" : "-" + std::to_string(n + 1));
+    }
+    UmaskFor permissive(0);
+
+    // The name of the second the captures fall in, from a run of its own: the sim's clock is
+    // the same in every run.
+    fs::path probe_home = fresh_test_dir("capture_names_probe");
+    SimToolResult probe;
+    {
+        HomeFor with_home(probe_home.string());
+        probe =
+            run_sim_tool("capture_names_probe", captures_on_title(1), {}, {"--time", "1798000000"});
+    }
+    ASSERT_EQ(lines_of(probe.console).size(), 1u) << probe.console;
+    std::string first_name = fs::path(lines_of(probe.console)[0]).filename().string();
+    ASSERT_EQ(first_name.rfind("quorvane-20", 0), 0u) << first_name;
+    ASSERT_EQ(fs::path(first_name).extension(), ".png");
+    std::string base = fs::path(first_name).stem().string();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path home = fresh_test_dir(std::string("capture_names_") + c.name);
+        fs::path target = home / "planted-target.png";
+        fs::path notes = home / "notes.txt";
+        std::ofstream(notes) << "the teacher's notes\n";
+        switch (c.planted) {
+            case Planted::Nothing:
+                break;
+            case Planted::DanglingLink:
+                fs::create_symlink(target, home / (base + ".png"));
+                break;
+            case Planted::LinkToAFile:
+                fs::create_symlink(notes, home / (base + ".png"));
+                break;
+            case Planted::LinkAtTheSecondName:
+                fs::create_symlink(target, home / (base + "-2.png"));
+                break;
+        }
+        SimToolResult run;
+        {
+            HomeFor with_home(home.string());
+            run = run_sim_tool(std::string("capture_names_") + c.name, captures_on_title(c.presses),
+                               {}, {"--time", "1798000000"});
+        }
+        ASSERT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.status, "running");
+
+        std::vector<std::string> expected_lines;
+        for (const std::string& suffix : c.suffixes) {
+            expected_lines.push_back((home / (base + suffix + ".png")).string());
+        }
+        EXPECT_EQ(lines_of(run.console), expected_lines);
+        std::vector<std::string> not_private;
+        for (const std::string& path : expected_lines) {
+            if (!fs::is_regular_file(fs::symlink_status(path)) || permissions_of(path) != 0600) {
+                not_private.push_back(fs::path(path).filename().string());
+            }
+        }
+        EXPECT_TRUE(not_private.empty())
+            << not_private.size() << " not a file of mode 0600, " << not_private.front();
+        size_t planted_links = c.planted == Planted::Nothing ? 0 : 1;
+        EXPECT_EQ(pngs_in(home).size(), expected_lines.size() + planted_links);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << "written through a link";
+        std::ifstream notes_file(notes);
+        std::string notes_text((std::istreambuf_iterator<char>(notes_file)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(notes_text, "the teacher's notes\n");
+        if (c.planted == Planted::DanglingLink || c.planted == Planted::LinkToAFile) {
+            EXPECT_TRUE(fs::is_symlink(home / (base + ".png")));
+        }
+        int width = 0, height = 0, shot_width = 0, shot_height = 0;
+        std::vector<uint32_t> last = rgb_of(expected_lines.back(), width, height);
+        std::vector<uint32_t> first = rgb_of(lines_of(probe.console)[0], shot_width, shot_height);
+        EXPECT_TRUE(last == first) << "the same title screen";
+    }
+}
+
 // A home folder that has gone (or a full disk) costs the picture, never the class.
 TEST(Capture, AFolderThatCannotBeWrittenIsOneLineAndTheProgramGoesOn) {
     fs::path home = fs::path(fresh_test_dir("capture_gone_home")) / "gone";
@@ -146,7 +281,8 @@ TEST(Capture, AFolderThatCannotBeWrittenIsOneLineAndTheProgramGoesOn) {
         run = run_sim_tool("capture_gone", "idle\nkey PrintScreen\nkey Enter\nidle\nshot book\n");
     }
     ASSERT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.console, "quorvane: could not save the screen in " + home.string() + "\n");
+    EXPECT_EQ(run.console, "quorvane: could not save the screen in " + home.string() +
+                               ": No such file or directory\n");
     EXPECT_EQ(run.status, "running");
     EXPECT_FALSE(fs::exists(home));
     EXPECT_EQ(load_shot(run.dir, "book").size(), 640u * 480u) << "the program went on";

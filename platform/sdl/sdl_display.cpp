@@ -62,6 +62,13 @@ struct Display {
     int uploaded_pointer_x = 0;
     int uploaded_pointer_y = 0;
     bool fullscreen = false;
+    // What Alt+Enter asked for. A switch waits up to 100 ms for a window manager, so it is made
+    // only once the events waiting have been taken: a burst of presses costs one switch to the
+    // state its last press asked for, and the keys typed among them are not held up behind it.
+    bool fullscreen_wanted = false;
+    // Alt at the key press being translated, as the window system told it; else SDL's own.
+    bool press_alt_known = false;
+    bool press_alt_held = false;
     bool initial_pointer_sent = false;
     int buttons = 0;
     int pointer_x = 0;
@@ -236,13 +243,15 @@ void leave_fullscreen() {
     display.fullscreen = false;
 }
 
-void toggle_fullscreen() {
+void switch_if_asked() {
+    if (!display.window || display.fullscreen_wanted == display.fullscreen) return;
     if (display.fullscreen) {
         leave_fullscreen();
     } else {
         enter_fullscreen();
     }
     show_texture();
+    if (sdl_observer.switched) sdl_observer.switched(display.fullscreen);
 }
 
 // Window coordinates in the logical 640 x 480 picture, clamped to it (the letterbox bars give
@@ -342,8 +351,10 @@ uint16_t named_key_code(SDL_Keycode sym, uint16_t mod) {
 void on_key_down(const SDL_KeyboardEvent& key) {
     SDL_Keycode sym = key.keysym.sym;
     bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-    if (enter && (key.keysym.mod & KMOD_ALT)) {
-        if (!key.repeat) toggle_fullscreen();
+    bool alt = display.press_alt_known ? display.press_alt_held : (key.keysym.mod & KMOD_ALT) != 0;
+    display.press_alt_known = false;
+    if (enter && alt) {
+        if (!key.repeat) display.fullscreen_wanted = !display.fullscreen_wanted;
         return;
     }
     if (sym == SDLK_PRINTSCREEN) {
@@ -428,9 +439,23 @@ void translate(const SDL_Event& event) {
         case SDL_RENDER_DEVICE_RESET:
             recover_texture();
             break;
+        case SDL_SYSWMEVENT:
+            if (event.syswm.msg) {
+                display.press_alt_known =
+                    sdl_x11_key_press_alt(*event.syswm.msg, display.press_alt_held);
+            }
+            break;
         default:
             break;
     }
+}
+
+// Translates the window's events until one gives the program something; when none is left,
+// makes the switch Alt+Enter asked for.
+void take_events() {
+    SDL_Event event;
+    while (display.pending.empty() && display.window && SDL_PollEvent(&event)) translate(event);
+    if (display.pending.empty()) switch_if_asked();
 }
 
 // Where the pointer already is when the display opens, before it first moves.
@@ -568,9 +593,11 @@ int backend_open_display(const uint8_t* framebuffer) {
     if (SDL_RenderSetLogicalSize(display.renderer, WIDTH, HEIGHT) != 0) return fail_open(GR_ERROR);
     if (!make_texture()) return fail_open(GR_NO_LOAD_MEM);
     if (!display_choice.windowed) enter_fullscreen();
+    display.fullscreen_wanted = display.fullscreen;
     SDL_ShowWindow(display.window);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     sdl_audio_open();
     upload_and_show();
     return GR_OK;
@@ -622,10 +649,7 @@ TimePoint backend_present(const FrameToShow& frame) {
 
 bool backend_poll_event(BackendEvent& event) {
     if (display.window && !display.initial_pointer_sent) send_initial_pointer();
-    SDL_Event sdl_event;
-    while (display.pending.empty() && display.window && SDL_PollEvent(&sdl_event)) {
-        translate(sdl_event);
-    }
+    take_events();
     if (display.pending.empty()) return false;
     event = display.pending.front();
     display.pending.pop_front();
@@ -641,7 +665,10 @@ void backend_wait_for_event(TimePoint deadline) {
     if (deadline <= now) return;
     auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) translate(event);
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) {
+        translate(event);
+        take_events();
+    }
 }
 
 // No spin at the end, unlike a timed wait: a program spinning here held the processor that the
@@ -681,4 +708,5 @@ void sdl_pump_while_waiting() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         translate(event);
     }
+    switch_if_asked();
 }

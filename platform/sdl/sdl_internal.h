@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+struct SDL_SysWMmsg;
+
 // Opens the audio device once; later calls do nothing. Without a device the speaker is silent.
 void sdl_audio_open();
 
@@ -23,3 +25,9 @@ void sdl_end_when_x_display_lost();
 // Before the display closes: under the leak checker, keeps the libraries loaded so far (the
 // graphics driver among them) loaded until the leak check at exit.
 void sdl_keep_libraries_loaded();
+
+// Whether a window-system message is an X key press, and if so whether Alt was held at it. SDL's
+// own modifiers are brought in line with the keyboard as it is when SDL reads a pointer's entry
+// into the window, not as it was then: after a switch that moved the window under the pointer,
+// an Alt+Enter typed meanwhile could come out as a plain Enter.
+bool sdl_x11_key_press_alt(const SDL_SysWMmsg& message, bool& alt_held);

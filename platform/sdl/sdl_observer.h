@@ -1,5 +1,6 @@
 // A watcher of the SDL backend's calls, for benchmarks that time the toolkit from inside the
-// program. Each hook is optional; unset, the backend only tests the pointer.
+// program and tests that count what the backend did. Each hook is optional; unset, the backend
+// only tests the pointer.
 #pragma once
 
 #include "platform/backend.h"
@@ -9,6 +10,8 @@ struct SdlObserver {
     void (*presented)(TimePoint shown) = nullptr;
     // Told of each speaker switch, with its stamp, before it takes effect.
     void (*speaker)(int tone_hz, TimePoint stamp) = nullptr;
+    // Told of each switch between full screen and a window once it is made.
+    void (*switched)(bool fullscreen) = nullptr;
 };
 
 inline SdlObserver sdl_observer;

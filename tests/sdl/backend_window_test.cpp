@@ -17,6 +17,7 @@
 
 #include "platform/backend.h"
 #include "platform/keymap.h"
+#include "platform/sdl/sdl_observer.h"
 #include "tests/sdl/x_screen.h"
 
 namespace {
@@ -428,6 +429,108 @@ TEST_F(BackendWindow, AltEnterTogglesWindowAndIsNotAKey) {
     screen = capture_until([&](const RgbImage& s) { return count_differences(s, want) == 0; });
     EXPECT_EQ(count_differences(screen, want), 0);
     EXPECT_TRUE(collect_keys(1, 200ms).empty());
+}
+
+// The switches between full screen and a window the backend has made, told by its observer.
+struct SwitchLog {
+    int count = 0;
+    bool fullscreen = true;
+    TimePoint last{};
+};
+SwitchLog switch_log;
+
+void note_switch(bool fullscreen) {
+    switch_log.count++;
+    switch_log.fullscreen = fullscreen;
+    switch_log.last = backend_now();
+}
+
+// Alt+Enter typed far faster than a switch is made (each waits about 100 ms for a window manager
+// where none runs): the presses that came while a switch was made count only by their number,
+// so the window ends in the state their number gives soon after the last one, and an F1 typed
+// in the middle of the storm reaches the program at once, not after the switches asked before it.
+TEST_F(BackendWindow, AltEnterStormEndsInTheStateOfItsCountAndHoldsUpNoOtherKey) {
+    struct Case {
+        const char* name;
+        int presses;           // half of them before the F1, half after
+        int xdotool_delay_ms;  // after each press and again after each release
+    } cases[] = {
+        {"200 presses about 10 ms apart", 200, 4},
+        {"61 presses about 33 ms apart", 61, 16},
+    };
+    const WindowPlace full_screen{0, 0, 1280, 1024};
+    const WindowPlace windowed{320, 272, 640, 480};
+    RgbImage plain = to_rgb(picture);
+    switch_log = SwitchLog{};
+    sdl_observer.switched = note_switch;
+    bool fullscreen = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Looks at the input as the program's menus do: sleeping on it, taking all that came.
+        std::vector<uint16_t> keys;
+        int switches_when_f1_arrived = -1;
+        TimePoint f1_arrived{};
+        auto look = [&] {
+            backend_wait_for_event(backend_now() + 20ms);
+            BackendEvent event;
+            while (backend_poll_event(event)) {
+                if (event.kind != BackendEventKind::Key) continue;
+                keys.push_back(event.key_code);
+                if (event.key_code != keymap::function_key(1)) continue;
+                f1_arrived = backend_now();
+                switches_when_f1_arrived = switch_log.count;
+            }
+        };
+        // Types the keys while looking; true when xdotool succeeded.
+        auto type_while_looking = [&](int presses, bool f1_first) {
+            std::vector<std::string> args = {"xdotool", "key", "--delay",
+                                             std::to_string(c.xdotool_delay_ms)};
+            if (f1_first) args.push_back("F1");
+            for (int n = 0; n < presses; ++n) args.push_back("alt+Return");
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            pid_t typist = fork();
+            if (typist == 0) {
+                execvp("xdotool", argv.data());
+                _exit(127);
+            }
+            int status = -1;
+            while (waitpid(typist, &status, WNOHANG) != typist) look();
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        };
+        ASSERT_TRUE(type_while_looking(c.presses / 2, false));
+        TimePoint f1_typed = backend_now();
+        int switches_when_f1_typed = switch_log.count;
+        ASSERT_TRUE(type_while_looking(c.presses - c.presses / 2, true));
+        TimePoint typed = backend_now();
+        int switches_when_typed = switch_log.count;
+        // Long enough to see a switching that goes on: a dozen switches of 100 ms and more.
+        while (backend_now() < typed + 3s) look();
+
+        EXPECT_EQ(keys, std::vector<uint16_t>{keymap::function_key(1)})
+            << "F1 once and Alt+Enter as no key";
+        // At most the switch under way when the F1 came, and one begun while xdotool started.
+        EXPECT_LE(switches_when_f1_arrived - switches_when_f1_typed, 2)
+            << "F1 waited behind the switches asked for before it";
+        EXPECT_GT(f1_arrived, f1_typed);
+        // The switch under way when the last key came and the one to the state it asked for.
+        EXPECT_LE(switch_log.count - switches_when_typed, 2);
+        // One switch takes about 110 ms here; a second is ample for the two on a loaded machine.
+        EXPECT_LT(switch_log.last, typed + 1s) << "still switching long after the last key";
+
+        if (c.presses % 2 == 1) fullscreen = !fullscreen;
+        EXPECT_EQ(switch_log.fullscreen, fullscreen);
+        WindowPlace place;
+        ASSERT_TRUE(find_window_place("Quorvane", place));
+        EXPECT_EQ(place, fullscreen ? full_screen : windowed);
+        RgbImage want = expected_fullscreen(plain);
+        auto shown = [&](const RgbImage& s) {
+            return fullscreen ? count_differences(s, want) == 0 : shows_windowed(s, plain);
+        };
+        EXPECT_TRUE(shown(capture_until(shown)));
+    }
+    sdl_observer.switched = nullptr;
 }
 
 TEST_F(BackendWindow, SleepsReachTheirDeadlineAndKeepKeysTypedMeanwhile) {

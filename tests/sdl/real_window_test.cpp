@@ -286,6 +286,85 @@ TEST_F(RealWindow, AltEnterSwitchesBetweenFullScreenAndAWindow) {
     EXPECT_EQ(program.wait_exit(0ms), -1) << "the program ended on Alt+Enter";
 }
 
+// Runs xdotool with these arguments as a child; its pid.
+pid_t start_xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = {"xdotool"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execvp("xdotool", argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// A storm of Alt+Enter, 200 presses about 10 ms apart with an F1 after the first half, on the
+// title screen: the F1 takes the program on at once, not after the switches asked before it, and
+// soon after the last press the window is in the state the even count gives: as it started.
+// One switch waits about 110 ms for a window manager that is not there, and the screen is
+// redrawn after it; 3 s covers the rest of the storm and a loaded machine, and is far less than
+// the 10 s the hundred switches asked before the F1 would take one after the other.
+TEST_F(RealWindow, AltEnterStormEndsAsItsCountSaysAndAKeyAmongItIsTakenAtOnce) {
+    SimRun sim = run_sim("storm", "idle\nshot first\nkey F1\nidle\nshot second\n");
+    RgbImage first = sim.shot("first");
+    RgbImage second = sim.shot("second");
+    ASSERT_EQ(first.width, W);
+    ASSERT_EQ(second.width, W);
+
+    Program program;
+    program.start("storm");
+    ASSERT_TRUE(wait_for_window());
+    ASSERT_EQ(wait_for_screen(first, FULL_SCREEN, CENTRE, program.dir + "/first.png"), 0);
+    std::vector<std::string> half = {"key", "--delay", "4"};
+    for (int n = 0; n < 100; ++n) half.push_back("alt+Return");
+    int status = -1;
+    ASSERT_TRUE(waitpid(start_xdotool(half), &status, 0) > 0 && WIFEXITED(status));
+    std::vector<std::string> rest = half;
+    rest.insert(rest.begin() + 3, "F1");
+    Clock::time_point f1_typed = Clock::now();
+    pid_t typist = start_xdotool(rest);
+    // Where no window manager runs, SDL holds the pointer inside a full-screen window, so the
+    // switches move it: it is put back before each look.
+    auto shows_second = [&] {
+        xdotool("mousemove 640 512");
+        RgbImage screen = capture_screen();
+        return count_mismatches(screen, FULL_SCREEN, second, CENTRE) == 0 ||
+               count_mismatches(screen, WINDOWED, second, CENTRE) == 0;
+    };
+    bool taken = false;
+    while (!(taken = shows_second()) && Clock::now() < f1_typed + 3s) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(taken) << "F1 waited behind the switches";
+    ASSERT_EQ(waitpid(typist, &status, 0), typist);
+    auto settled_within = [&](std::chrono::milliseconds time) {
+        auto give_up = Clock::now() + time;
+        int mismatches = 0;
+        while (true) {
+            xdotool("mousemove 640 512");
+            mismatches = count_mismatches(capture_screen(), FULL_SCREEN, second, CENTRE);
+            if (mismatches == 0 || Clock::now() > give_up) break;
+            std::this_thread::sleep_for(50ms);
+        }
+        if (mismatches != 0) write_png(program.dir + "/settled.png", capture_screen());
+        return mismatches;
+    };
+    // From the last press.
+    EXPECT_EQ(settled_within(3000ms), 0) << "not full screen soon after the last press";
+    // And it stays so: no switching goes on.
+    int windowed_looks = 0;
+    for (int look = 0; look < 10; ++look) {
+        std::this_thread::sleep_for(100ms);
+        WindowPlace place;
+        windowed_looks += !find_window_place("Quorvane", place) || place.width != 1280;
+    }
+    EXPECT_EQ(windowed_looks, 0) << "still switching";
+    EXPECT_EQ(program.wait_exit(0ms), -1);
+}
+
 TEST_F(RealWindow, WindowOptionStartsInAWindowThatAltEnterMakesFullScreen) {
     SimRun sim = run_sim("window-option", FIRST_SCREEN);
     RgbImage first = sim.shot("first");
