@@ -28,18 +28,18 @@ done
 wait
 end=$(date +%s%N)
 
-echo "| Fault | What the program showed | Time to the message | Retry |"
-echo "|---|---|---|---|"
+echo "| Fault | What the program showed | Time to the message | Copies printed | Jobs left | Retry |"
+echo "|---|---|---|---|---|---|"
 failed=0
 for log in "$out"/*.log; do
     status=$(cat "${log%.log}.status")
     line=$(grep -m1 '^PRINTER-FAULT-ROW' "$log")
     if [ -n "$line" ]; then
-        IFS=$'\t' read -r _ fault shown took retry <<<"$line"
+        IFS=$'\t' read -r _ fault shown took copies left retry <<<"$line"
         [ "$status" = 0 ] || retry="$retry; FAILED"
-        echo "| $fault | $shown | $took | $retry |"
+        echo "| $fault | $shown | $took | $copies | $left | $retry |"
     else
-        echo "| $(basename "$log") | (the row did not finish) | | FAILED |"
+        echo "| $(basename "$log") | (the row did not finish) | | | | FAILED |"
     fi
     [ "$status" = 0 ] || { failed=1; sed 's/^/    /' "$log" | grep -v '^    [DI] \[' >&2; }
 done
