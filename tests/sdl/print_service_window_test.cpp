@@ -1,6 +1,7 @@
-// The real program printing to a private print service whose stand-in holds the report's
-// document request: the window stays live meanwhile (redrawn, closed at once), and the report
-// ends in "PRINTER NOT READY!".
+// The real program printing to a private print service whose stand-in holds one of the report's
+// requests: the window stays live meanwhile (redrawn, closed at once), the report ends in
+// "PRINTER NOT READY!", and a window closed before the job is released leaves no job held, at
+// once or, when the service does not answer then, from the next start on.
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -171,24 +173,27 @@ void take_cover_away(Cover& cover) {
 }
 
 // The real program with the print service as its printer (port 4), reaching the private server
-// through the stand-in only.
+// through the stand-in only. Its record of open print jobs is kept in its folder, which a start
+// again keeps.
 struct Program {
     pid_t pid = -1;
     std::string dir;
 
-    bool start(const PrivateServer& server, const PrintProxy& proxy) {
-        dir = make_dir("program");
+    bool start(const PrivateServer& server, const PrintProxy& proxy, bool again = false) {
+        if (!again) dir = make_dir("program");
         // Everything the child needs is made here: after the fork only plain system calls.
         std::vector<std::string> variables;
         for (char** variable = environ; *variable; ++variable) {
             std::string text = *variable;
             std::string name = text.substr(0, text.find('='));
             if (name == "CUPS_SERVER" || name == "CUPS_SERVERROOT" || name == "LPDEST" ||
-                name == "PRINTER" || name == "SDL_AUDIODRIVER" || name == "SDL_DISKAUDIOFILE") {
+                name == "PRINTER" || name == "SDL_AUDIODRIVER" || name == "SDL_DISKAUDIOFILE" ||
+                name == "XDG_STATE_HOME") {
                 continue;
             }
             variables.push_back(text);
         }
+        variables.push_back("XDG_STATE_HOME=" + dir + "/state");
         variables.push_back("CUPS_SERVER=" + proxy.socket);
         variables.push_back("CUPS_SERVERROOT=" + server.dir + "/conf");
         std::vector<char*> envp;
@@ -229,6 +234,24 @@ struct Program {
     }
 };
 
+ProxyRule rule(int operation, ProxyAction action, bool then_silent = false) {
+    ProxyRule made;
+    made.operation = operation;
+    made.action = action;
+    made.then_silent = then_silent;
+    return made;
+}
+
+// The state of each job of the capture queue, in order.
+std::string job_states(const PrivateServer& server) {
+    std::string states;
+    for (const ServerJob& job : server_jobs(server)) {
+        if (!states.empty()) states += ", ";
+        states += ippEnumString("job-state", job.state);
+    }
+    return states;
+}
+
 class PrintServiceWindow : public ::testing::Test {
   protected:
     PrivateServer server;
@@ -241,8 +264,12 @@ class PrintServiceWindow : public ::testing::Test {
         ASSERT_TRUE(xdotool("mousemove 640 512"));
         ASSERT_TRUE(start_server(server)) << server.error;
         ASSERT_TRUE(add_capture_queue(server)) << server.error;
-        ASSERT_TRUE(start_proxy(proxy, server.dir + "/proxy.sock", server.socket,
-                                IPP_OP_SEND_DOCUMENT, ProxyAction::Hold));
+    }
+
+    // The program from its start to F3 on the subject menu, with the stand-in's rules in place,
+    // until the first rule's request has come.
+    void print_from_the_menu(std::vector<ProxyRule> rules) {
+        ASSERT_TRUE(start_proxy(proxy, server.dir + "/proxy.sock", server.socket, rules));
         ASSERT_TRUE(program.start(server, proxy));
         for (int step = 0; step < MENU_STEP; ++step) {
             ASSERT_TRUE(wait_for_step(step, 20s)) << "step " << step << " never showed";
@@ -251,6 +278,17 @@ class PrintServiceWindow : public ::testing::Test {
         ASSERT_TRUE(wait_for_step(MENU_STEP, 20s)) << "the subject menu never showed";
         ASSERT_TRUE(xdotool("key F3"));
         ASSERT_TRUE(wait_for_chosen_request(proxy, 20s)) << "the report never reached the service";
+    }
+
+    // Closes the window; the time the program took to end, or a failure.
+    double close_window() {
+        Clock::time_point asked = Clock::now();
+        EXPECT_TRUE(request_window_close("Quorvane"));
+        Clock::time_point ended;
+        EXPECT_EQ(program.exit_status_by(asked + 5s, &ended), 0);
+        double exit_ms = std::chrono::duration<double, std::milli>(ended - asked).count();
+        EXPECT_LT(exit_ms, 200.0) << "the program ended " << exit_ms << " ms after the close";
+        return exit_ms;
     }
 
     void TearDown() override {
@@ -269,13 +307,10 @@ class PrintServiceWindow : public ::testing::Test {
 };
 
 TEST_F(PrintServiceWindow, ClosingTheWindowWhileTheReportIsHeldEndsTheProgramAtOnce) {
-    Clock::time_point asked = Clock::now();
-    ASSERT_TRUE(request_window_close("Quorvane"));
-    Clock::time_point ended;
-    EXPECT_EQ(program.exit_status_by(asked + 5s, &ended), 0);
-    double exit_ms = std::chrono::duration<double, std::milli>(ended - asked).count();
+    print_from_the_menu({rule(IPP_OP_SEND_DOCUMENT, ProxyAction::Hold)});
+    if (HasFatalFailure()) return;
+    double exit_ms = close_window();
     RecordProperty("exit_ms", std::to_string(exit_ms));
-    EXPECT_LT(exit_ms, 200.0) << "the program ended " << exit_ms << " ms after the close";
     // The display server takes the window away with the program's connection.
     Clock::time_point give_up = Clock::now() + 1s;
     while (window_exists("Quorvane") && Clock::now() < give_up) std::this_thread::sleep_for(10ms);
@@ -283,6 +318,8 @@ TEST_F(PrintServiceWindow, ClosingTheWindowWhileTheReportIsHeldEndsTheProgramAtO
 }
 
 TEST_F(PrintServiceWindow, WindowIsRedrawnWhileTheReportIsHeldThenTheReportFails) {
+    print_from_the_menu({rule(IPP_OP_SEND_DOCUMENT, ProxyAction::Hold)});
+    if (HasFatalFailure()) return;
     Cover cover;
     ASSERT_TRUE(put_cover(cover));
     RgbImage covered = capture_screen();
@@ -306,6 +343,61 @@ TEST_F(PrintServiceWindow, WindowIsRedrawnWhileTheReportIsHeldThenTheReportFails
     ASSERT_TRUE(xdotool("key Return"));
     EXPECT_TRUE(wait_for_step(MENU_STEP, 5s));
     EXPECT_EQ(program.exit_status_by(Clock::now()), -1) << "the program ended";
+}
+
+// The job has its whole report and waits for the release, which never reaches the server.
+TEST_F(PrintServiceWindow, ClosingTheWindowBetweenTheHoldAndTheReleaseCancelsTheJob) {
+    print_from_the_menu({rule(IPP_OP_RELEASE_JOB, ProxyAction::Hold)});
+    if (HasFatalFailure()) return;
+    double exit_ms = close_window();
+    std::vector<ServerJob> jobs = server_jobs(server);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << "left " << job_states(server);
+    int left = jobs[0].state < IPP_JSTATE_CANCELED ? 1 : 0;
+    bool printed = std::filesystem::exists(server.out() + "/job-" + std::to_string(jobs[0].id));
+    EXPECT_FALSE(printed);
+    char took[32];
+    std::snprintf(took, sizeof took, "%.0f ms to the end (limit 200 ms)", exit_ms);
+    std::printf(
+        "PRINTER-FAULT-ROW\twindow closed between the job's hold and its release\t"
+        "the program ended\t%s\t%d\t%d\t(jobs: %s)\n",
+        took, printed ? 1 : 0, left, job_states(server).c_str());
+}
+
+// The service stops answering as the release comes, so the cancel at the close gets no answer;
+// the next start cancels the job, and no other held job of the same name.
+TEST_F(PrintServiceWindow, AJobLeftHeldAtTheCloseIsCancelledByTheNextStartAndNoOtherJob) {
+    print_from_the_menu({rule(IPP_OP_RELEASE_JOB, ProxyAction::Hold, true)});
+    if (HasFatalFailure()) return;
+    close_window();
+    std::vector<ServerJob> jobs = server_jobs(server);
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].state, IPP_JSTATE_HELD) << "the close reached the silent service";
+    int ours = jobs[0].id;
+
+    std::string other_report = program.dir + "/other.txt";
+    std::ofstream(other_report) << "not the program's\n";
+    ASSERT_EQ(run_admin_tool(server, {"lp", "-d", CAPTURE_QUEUE, "-H", "indefinite", "-t",
+                                      "Quorvane report", other_report}),
+              0);
+    proxy_pass_again(proxy);
+    ASSERT_TRUE(program.start(server, proxy, true));
+    ASSERT_TRUE(wait_for_step(0, 20s)) << "the program did not start again";
+    Clock::time_point give_up = Clock::now() + 5s;
+    auto state_of = [this](int id) {
+        for (const ServerJob& job : server_jobs(server)) {
+            if (job.id == id) return job.state;
+        }
+        return 0;
+    };
+    while (state_of(ours) != IPP_JSTATE_CANCELED && Clock::now() < give_up) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(state_of(ours), IPP_JSTATE_CANCELED) << "jobs: " << job_states(server);
+    std::this_thread::sleep_for(500ms);
+    jobs = server_jobs(server);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].state, IPP_JSTATE_HELD) << "another's job was touched";
 }
 
 }  // namespace
