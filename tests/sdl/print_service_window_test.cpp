@@ -345,24 +345,58 @@ TEST_F(PrintServiceWindow, WindowIsRedrawnWhileTheReportIsHeldThenTheReportFails
     EXPECT_EQ(program.exit_status_by(Clock::now()), -1) << "the program ended";
 }
 
+enum class WayOut { WindowClosed, DisplayLost };
+
+struct WayOutRow {
+    const char* name;
+    const char* what;
+    WayOut way;
+};
+
+const WayOutRow WAYS_OUT[] = {
+    {"WindowClosed", "window closed between the job's hold and its release", WayOut::WindowClosed},
+    {"DisplayLost", "display lost (connection killed) between the job's hold and its release",
+     WayOut::DisplayLost},
+};
+
+void PrintTo(const WayOutRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class PrintServiceWayOut : public PrintServiceWindow,
+                           public ::testing::WithParamInterface<WayOutRow> {};
+
 // The job has its whole report and waits for the release, which never reaches the server.
-TEST_F(PrintServiceWindow, ClosingTheWindowBetweenTheHoldAndTheReleaseCancelsTheJob) {
+TEST_P(PrintServiceWayOut, BetweenTheHoldAndTheReleaseTheJobIsCancelled) {
     print_from_the_menu({rule(IPP_OP_RELEASE_JOB, ProxyAction::Hold)});
     if (HasFatalFailure()) return;
-    double exit_ms = close_window();
+    double exit_ms = 0;
+    if (GetParam().way == WayOut::WindowClosed) {
+        exit_ms = close_window();
+    } else {
+        Clock::time_point asked = Clock::now();
+        ASSERT_TRUE(kill_window_client("Quorvane"));
+        Clock::time_point ended;
+        EXPECT_EQ(program.exit_status_by(asked + 5s, &ended), 0);
+        exit_ms = std::chrono::duration<double, std::milli>(ended - asked).count();
+        EXPECT_LT(exit_ms, 200.0) << "the program ended " << exit_ms << " ms after the loss";
+    }
     std::vector<ServerJob> jobs = server_jobs(server);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << "left " << job_states(server);
     int left = jobs[0].state < IPP_JSTATE_CANCELED ? 1 : 0;
     bool printed = std::filesystem::exists(server.out() + "/job-" + std::to_string(jobs[0].id));
     EXPECT_FALSE(printed);
-    char took[32];
+    char took[48];
     std::snprintf(took, sizeof took, "%.0f ms to the end (limit 200 ms)", exit_ms);
-    std::printf(
-        "PRINTER-FAULT-ROW\twindow closed between the job's hold and its release\t"
-        "the program ended\t%s\t%d\t%d\t(jobs: %s)\n",
-        took, printed ? 1 : 0, left, job_states(server).c_str());
+    std::printf("PRINTER-FAULT-ROW\t%s\tthe program ended\t%s\t%d\t%d\t(jobs: %s)\n",
+                GetParam().what, took, printed ? 1 : 0, left, job_states(server).c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintServiceWayOut, ::testing::ValuesIn(WAYS_OUT),
+                         [](const ::testing::TestParamInfo<WayOutRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The service stops answering as the release comes, so the cancel at the close gets no answer;
 // the next start cancels the job, and no other held job of the same name.
