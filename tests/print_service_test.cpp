@@ -302,13 +302,13 @@ TEST_F(PrintService, ReportFoundPrintedAfterItFailedIsNotPrintedAgainByItsRetryA
     EXPECT_TRUE(send_when_ready(REPORT));
     // Found once: a further print of the same report is a copy asked for.
     EXPECT_TRUE(send_when_ready(REPORT));
+    stop_proxy(proxy);
     std::vector<Job> jobs = finished_jobs();
     ASSERT_EQ(jobs.size(), 3u);
     EXPECT_TRUE(jobs[0].bytes == REPORT) << jobs[0].bytes;
     EXPECT_TRUE(jobs[1].bytes == other) << jobs[1].bytes;
     EXPECT_TRUE(jobs[2].bytes == REPORT) << jobs[2].bytes;
     for (const Job& job : jobs) EXPECT_EQ(job.state, IPP_JSTATE_COMPLETED);
-    stop_proxy(proxy);
 }
 
 // A server that takes the connection and then never answers.
