@@ -29,7 +29,7 @@ constexpr auto CONNECT_TIME = 3s;
 // The library's longest wait on the connection before it looks at the deadline again, seconds.
 constexpr double WAIT_STEP_S = 0.1;
 // Each question of the clean-up, and the pause between its rounds while a job is left to settle.
-constexpr auto CLEAN_UP_ANSWER_TIME = 700ms;
+constexpr auto CLEAN_UP_ANSWER_TIME = 500ms;
 constexpr auto CLEAN_UP_PAUSE = 500ms;
 
 // The library asks this whenever a wait on the connection ran out; 0 gives the request up.
