@@ -1,7 +1,6 @@
-// The real program printing to a private print service whose stand-in holds one of the report's
-// requests: the window stays live meanwhile (redrawn, closed at once), the report ends in
-// "PRINTER NOT READY!", and a window closed before the job is released leaves no job held, at
-// once or, when the service does not answer then, from the next start on.
+// The real program printing to a private print service whose stand-in holds the report's
+// document request: the window stays live meanwhile (redrawn, closed at once), and the report
+// ends in "PRINTER NOT READY!".
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
@@ -17,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "tests/sdl/x_screen.h"
 #include "tests/support/print_server.h"
@@ -234,29 +234,14 @@ struct Program {
     }
 };
 
-ProxyRule rule(int operation, ProxyAction action, bool then_silent = false) {
-    ProxyRule made;
-    made.operation = operation;
-    made.action = action;
-    made.then_silent = then_silent;
-    return made;
-}
-
-// The state of each job of the capture queue, in order.
-std::string job_states(const PrivateServer& server) {
-    std::string states;
-    for (const ServerJob& job : server_jobs(server)) {
-        if (!states.empty()) states += ", ";
-        states += ippEnumString("job-state", job.state);
-    }
-    return states;
-}
-
 class PrintServiceWindow : public ::testing::Test {
   protected:
     PrivateServer server;
     PrintProxy proxy;
     Program program;
+    // The request of the report that the stand-in holds back, and how.
+    int stalled_operation = IPP_OP_SEND_DOCUMENT;
+    ProxyAction stall = ProxyAction::Hold;
 
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tools/with-xvfb";
@@ -264,12 +249,8 @@ class PrintServiceWindow : public ::testing::Test {
         ASSERT_TRUE(xdotool("mousemove 640 512"));
         ASSERT_TRUE(start_server(server)) << server.error;
         ASSERT_TRUE(add_capture_queue(server)) << server.error;
-    }
-
-    // The program from its start to F3 on the subject menu, with the stand-in's rules in place,
-    // until the first rule's request has come.
-    void print_from_the_menu(std::vector<ProxyRule> rules) {
-        ASSERT_TRUE(start_proxy(proxy, server.dir + "/proxy.sock", server.socket, rules));
+        ASSERT_TRUE(start_proxy(proxy, server.dir + "/proxy.sock", server.socket, stalled_operation,
+                                stall));
         ASSERT_TRUE(program.start(server, proxy));
         for (int step = 0; step < MENU_STEP; ++step) {
             ASSERT_TRUE(wait_for_step(step, 20s)) << "step " << step << " never showed";
@@ -278,17 +259,6 @@ class PrintServiceWindow : public ::testing::Test {
         ASSERT_TRUE(wait_for_step(MENU_STEP, 20s)) << "the subject menu never showed";
         ASSERT_TRUE(xdotool("key F3"));
         ASSERT_TRUE(wait_for_chosen_request(proxy, 20s)) << "the report never reached the service";
-    }
-
-    // Closes the window; the time the program took to end, or a failure.
-    double close_window() {
-        Clock::time_point asked = Clock::now();
-        EXPECT_TRUE(request_window_close("Quorvane"));
-        Clock::time_point ended;
-        EXPECT_EQ(program.exit_status_by(asked + 5s, &ended), 0);
-        double exit_ms = std::chrono::duration<double, std::milli>(ended - asked).count();
-        EXPECT_LT(exit_ms, 200.0) << "the program ended " << exit_ms << " ms after the close";
-        return exit_ms;
     }
 
     void TearDown() override {
@@ -307,19 +277,131 @@ class PrintServiceWindow : public ::testing::Test {
 };
 
 TEST_F(PrintServiceWindow, ClosingTheWindowWhileTheReportIsHeldEndsTheProgramAtOnce) {
-    print_from_the_menu({rule(IPP_OP_SEND_DOCUMENT, ProxyAction::Hold)});
-    if (HasFatalFailure()) return;
-    double exit_ms = close_window();
+    Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(request_window_close("Quorvane"));
+    Clock::time_point ended;
+    EXPECT_EQ(program.exit_status_by(asked + 5s, &ended), 0);
+    double exit_ms = std::chrono::duration<double, std::milli>(ended - asked).count();
     RecordProperty("exit_ms", std::to_string(exit_ms));
+    EXPECT_LT(exit_ms, 200.0) << "the program ended " << exit_ms << " ms after the close";
     // The display server takes the window away with the program's connection.
     Clock::time_point give_up = Clock::now() + 1s;
     while (window_exists("Quorvane") && Clock::now() < give_up) std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(window_exists("Quorvane"));
 }
 
+// A report whose job is held with its whole report, waiting for a release that never reaches
+// the server, when the program ends: the job is cancelled as it ends, or, when the service does
+// not answer then, by the next start.
+class ReleaseHeldWindow : public PrintServiceWindow {
+  protected:
+    ReleaseHeldWindow() {
+        stalled_operation = IPP_OP_RELEASE_JOB;
+        stall = ProxyAction::Hold;
+    }
+};
+
+// The state of each job of the capture queue, in order.
+std::string job_states(const PrivateServer& server) {
+    std::string states;
+    for (const ServerJob& job : server_jobs(server)) {
+        if (!states.empty()) states += ", ";
+        states += ippEnumString("job-state", job.state);
+    }
+    return states;
+}
+
+enum class WayOut { WindowClosed, DisplayLost };
+
+struct WayOutRow {
+    const char* name;
+    const char* what;
+    WayOut way;
+};
+
+const WayOutRow WAYS_OUT[] = {
+    {"WindowClosed", "window closed between the job's hold and its release", WayOut::WindowClosed},
+    {"DisplayLost", "display lost (connection killed) between the job's hold and its release",
+     WayOut::DisplayLost},
+};
+
+void PrintTo(const WayOutRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+// Ends the program the row's way; how long it took to end, which must be within 200 ms.
+double end_program(Program& program, WayOut way) {
+    Clock::time_point asked = Clock::now();
+    if (way == WayOut::WindowClosed) {
+        EXPECT_TRUE(request_window_close("Quorvane"));
+    } else {
+        EXPECT_TRUE(kill_window_client("Quorvane"));
+    }
+    Clock::time_point ended = asked;
+    EXPECT_EQ(program.exit_status_by(asked + 5s, &ended), 0);
+    double exit_ms = std::chrono::duration<double, std::milli>(ended - asked).count();
+    EXPECT_LT(exit_ms, 200.0) << "the program ended " << exit_ms << " ms after";
+    return exit_ms;
+}
+
+class PrintServiceWayOut : public ReleaseHeldWindow,
+                           public ::testing::WithParamInterface<WayOutRow> {};
+
+TEST_P(PrintServiceWayOut, BetweenTheHoldAndTheReleaseTheJobIsCancelled) {
+    double exit_ms = end_program(program, GetParam().way);
+    std::vector<ServerJob> jobs = server_jobs(server);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << "left " << job_states(server);
+    int left = jobs[0].state < IPP_JSTATE_CANCELED ? 1 : 0;
+    bool printed = std::filesystem::exists(server.out() + "/job-" + std::to_string(jobs[0].id));
+    EXPECT_FALSE(printed);
+    char took[48];
+    std::snprintf(took, sizeof took, "%.0f ms to the end (limit 200 ms)", exit_ms);
+    std::printf("PRINTER-FAULT-ROW\t%s\tthe program ended\t%s\t%d\t%d\t(jobs: %s)\n",
+                GetParam().what, took, printed ? 1 : 0, left, job_states(server).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintServiceWayOut, ::testing::ValuesIn(WAYS_OUT),
+                         [](const ::testing::TestParamInfo<WayOutRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The service falls silent as the release comes, so the cancel at the close gets no answer; the
+// next start cancels the job, and no other held job of the same name.
+TEST_F(ReleaseHeldWindow, AJobLeftHeldAtTheCloseIsCancelledByTheNextStartAndNoOtherJob) {
+    proxy_fall_silent(proxy);
+    end_program(program, WayOut::WindowClosed);
+    std::vector<ServerJob> jobs = server_jobs(server);
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].state, IPP_JSTATE_HELD) << "the close reached the silent service";
+    int ours = jobs[0].id;
+
+    std::string other_report = program.dir + "/other.txt";
+    std::ofstream(other_report) << "not the program's\n";
+    ASSERT_EQ(run_admin_tool(server, {"lp", "-d", CAPTURE_QUEUE, "-H", "indefinite", "-t",
+                                      "Quorvane report", other_report}),
+              0);
+    proxy_pass_again(proxy);
+    ASSERT_TRUE(program.start(server, proxy, true));
+    ASSERT_TRUE(wait_for_step(0, 20s)) << "the program did not start again";
+    auto state_of = [this](int id) {
+        for (const ServerJob& job : server_jobs(server)) {
+            if (job.id == id) return job.state;
+        }
+        return 0;
+    };
+    Clock::time_point give_up = Clock::now() + 5s;
+    while (state_of(ours) != IPP_JSTATE_CANCELED && Clock::now() < give_up) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(state_of(ours), IPP_JSTATE_CANCELED) << "jobs: " << job_states(server);
+    std::this_thread::sleep_for(500ms);
+    jobs = server_jobs(server);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].state, IPP_JSTATE_HELD) << "another's job was touched";
+}
+
 TEST_F(PrintServiceWindow, WindowIsRedrawnWhileTheReportIsHeldThenTheReportFails) {
-    print_from_the_menu({rule(IPP_OP_SEND_DOCUMENT, ProxyAction::Hold)});
-    if (HasFatalFailure()) return;
     Cover cover;
     ASSERT_TRUE(put_cover(cover));
     RgbImage covered = capture_screen();
@@ -343,95 +425,6 @@ TEST_F(PrintServiceWindow, WindowIsRedrawnWhileTheReportIsHeldThenTheReportFails
     ASSERT_TRUE(xdotool("key Return"));
     EXPECT_TRUE(wait_for_step(MENU_STEP, 5s));
     EXPECT_EQ(program.exit_status_by(Clock::now()), -1) << "the program ended";
-}
-
-enum class WayOut { WindowClosed, DisplayLost };
-
-struct WayOutRow {
-    const char* name;
-    const char* what;
-    WayOut way;
-};
-
-const WayOutRow WAYS_OUT[] = {
-    {"WindowClosed", "window closed between the job's hold and its release", WayOut::WindowClosed},
-    {"DisplayLost", "display lost (connection killed) between the job's hold and its release",
-     WayOut::DisplayLost},
-};
-
-void PrintTo(const WayOutRow& row, std::ostream* out) {
-    *out << row.what;
-}
-
-class PrintServiceWayOut : public PrintServiceWindow,
-                           public ::testing::WithParamInterface<WayOutRow> {};
-
-// The job has its whole report and waits for the release, which never reaches the server.
-TEST_P(PrintServiceWayOut, BetweenTheHoldAndTheReleaseTheJobIsCancelled) {
-    print_from_the_menu({rule(IPP_OP_RELEASE_JOB, ProxyAction::Hold)});
-    if (HasFatalFailure()) return;
-    double exit_ms = 0;
-    if (GetParam().way == WayOut::WindowClosed) {
-        exit_ms = close_window();
-    } else {
-        Clock::time_point asked = Clock::now();
-        ASSERT_TRUE(kill_window_client("Quorvane"));
-        Clock::time_point ended;
-        EXPECT_EQ(program.exit_status_by(asked + 5s, &ended), 0);
-        exit_ms = std::chrono::duration<double, std::milli>(ended - asked).count();
-        EXPECT_LT(exit_ms, 200.0) << "the program ended " << exit_ms << " ms after the loss";
-    }
-    std::vector<ServerJob> jobs = server_jobs(server);
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << "left " << job_states(server);
-    int left = jobs[0].state < IPP_JSTATE_CANCELED ? 1 : 0;
-    bool printed = std::filesystem::exists(server.out() + "/job-" + std::to_string(jobs[0].id));
-    EXPECT_FALSE(printed);
-    char took[48];
-    std::snprintf(took, sizeof took, "%.0f ms to the end (limit 200 ms)", exit_ms);
-    std::printf("PRINTER-FAULT-ROW\t%s\tthe program ended\t%s\t%d\t%d\t(jobs: %s)\n",
-                GetParam().what, took, printed ? 1 : 0, left, job_states(server).c_str());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, PrintServiceWayOut, ::testing::ValuesIn(WAYS_OUT),
-                         [](const ::testing::TestParamInfo<WayOutRow>& info) {
-                             return std::string(info.param.name);
-                         });
-
-// The service stops answering as the release comes, so the cancel at the close gets no answer;
-// the next start cancels the job, and no other held job of the same name.
-TEST_F(PrintServiceWindow, AJobLeftHeldAtTheCloseIsCancelledByTheNextStartAndNoOtherJob) {
-    print_from_the_menu({rule(IPP_OP_RELEASE_JOB, ProxyAction::Hold, true)});
-    if (HasFatalFailure()) return;
-    close_window();
-    std::vector<ServerJob> jobs = server_jobs(server);
-    ASSERT_EQ(jobs.size(), 1u);
-    ASSERT_EQ(jobs[0].state, IPP_JSTATE_HELD) << "the close reached the silent service";
-    int ours = jobs[0].id;
-
-    std::string other_report = program.dir + "/other.txt";
-    std::ofstream(other_report) << "not the program's\n";
-    ASSERT_EQ(run_admin_tool(server, {"lp", "-d", CAPTURE_QUEUE, "-H", "indefinite", "-t",
-                                      "Quorvane report", other_report}),
-              0);
-    proxy_pass_again(proxy);
-    ASSERT_TRUE(program.start(server, proxy, true));
-    ASSERT_TRUE(wait_for_step(0, 20s)) << "the program did not start again";
-    Clock::time_point give_up = Clock::now() + 5s;
-    auto state_of = [this](int id) {
-        for (const ServerJob& job : server_jobs(server)) {
-            if (job.id == id) return job.state;
-        }
-        return 0;
-    };
-    while (state_of(ours) != IPP_JSTATE_CANCELED && Clock::now() < give_up) {
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_EQ(state_of(ours), IPP_JSTATE_CANCELED) << "jobs: " << job_states(server);
-    std::this_thread::sleep_for(500ms);
-    jobs = server_jobs(server);
-    ASSERT_EQ(jobs.size(), 2u);
-    EXPECT_EQ(jobs[1].state, IPP_JSTATE_HELD) << "another's job was touched";
 }
 
 }  // namespace

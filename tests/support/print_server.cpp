@@ -544,6 +544,11 @@ bool all_rules_met(PrintProxy& proxy) {
                        [](const ProxyRule& rule) { return rule.arrived; });
 }
 
+void proxy_fall_silent(PrintProxy& proxy) {
+    std::lock_guard<std::mutex> lock(proxy.mutex);
+    proxy.silent = true;
+}
+
 void proxy_pass_again(PrintProxy& proxy) {
     std::lock_guard<std::mutex> lock(proxy.mutex);
     proxy.silent = false;

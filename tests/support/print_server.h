@@ -101,6 +101,8 @@ bool start_proxy(PrintProxy& proxy, const std::string& socket_path, const std::s
 bool wait_for_chosen_request(PrintProxy& proxy, std::chrono::milliseconds timeout);
 // Whether every rule's request has come.
 bool all_rules_met(PrintProxy& proxy);
+// Holds every request from now on, as a rule's then_silent does.
+void proxy_fall_silent(PrintProxy& proxy);
 // Ends the silence: requests from now on pass (those already held stay held).
 void proxy_pass_again(PrintProxy& proxy);
 void stop_proxy(PrintProxy& proxy);
