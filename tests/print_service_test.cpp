@@ -280,6 +280,37 @@ TEST_F(PrintService, EveryRequestEndsAtItsDeadlineEvenWhenItsAnswerTrickles) {
     }
 }
 
+TEST_F(PrintService, ReportFoundPrintedAfterItFailedIsNotPrintedAgainByItsRetryAlone) {
+    // The release is acted on, and then nothing more is answered.
+    ProxyRule release;
+    release.operation = IPP_OP_RELEASE_JOB;
+    release.action = ProxyAction::HoldAnswer;
+    release.then_silent = true;
+    PrintProxy proxy;
+    ASSERT_TRUE(start_proxy(proxy, server.dir + "/proxy.sock", server.socket, {release}));
+    transport_testing_use_print_server(proxy.socket.c_str());
+    transport_select(3);
+    Clock::time_point start = Clock::now();
+    EXPECT_FALSE(send_when_ready(REPORT)) << "counted as printed though nothing could be known";
+    EXPECT_LT(Clock::now() - start, 2500ms);
+    EXPECT_TRUE(wait_for_chosen_request(proxy, 0ms));
+    proxy_pass_again(proxy);
+
+    // Another report prints; the retry of the first is the copy that printed already.
+    const std::string other = "ANOTHER CLASS\n\r\x0c";
+    EXPECT_TRUE(send_when_ready(other));
+    EXPECT_TRUE(send_when_ready(REPORT));
+    // Found once: a further print of the same report is a copy asked for.
+    EXPECT_TRUE(send_when_ready(REPORT));
+    stop_proxy(proxy);
+    std::vector<Job> jobs = finished_jobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_TRUE(jobs[0].bytes == REPORT) << jobs[0].bytes;
+    EXPECT_TRUE(jobs[1].bytes == other) << jobs[1].bytes;
+    EXPECT_TRUE(jobs[2].bytes == REPORT) << jobs[2].bytes;
+    for (const Job& job : jobs) EXPECT_EQ(job.state, IPP_JSTATE_COMPLETED);
+}
+
 // A server that takes the connection and then never answers.
 TEST(SilentPrintService, ServiceThatNeverAnswersIsNotReady) {
     char pattern[] = "/tmp/quorvane-silent-XXXXXX";

@@ -94,6 +94,12 @@ enum class Fault {
     JobCreationTrickled,
     HoldTrickled,
     ReleaseTrickled,
+    ReleaseAnswerHeldStateDropped,
+    ReleaseAnswerHeldStateHeld,
+    ReleaseAnswerHeldStateTrickled,
+    ReleaseActedOnThenSilent,
+    SilentAfterHold,
+    ServerKilledAtRelease,
 };
 
 struct Row {
@@ -104,55 +110,63 @@ struct Row {
     bool mid_report;  // made after half the report was handed over, else before the report
     // The service took the report despite the fault, so it counts as printed: no message.
     bool first_report_prints;
-    // For the print service: the longest the failed report may take in wall time, from the
-    // transport's limits (3 s to connect, 2 s for each request's answer) on the requests the
-    // fault can stall, with half a second of room.
-    double service_bound_s;
 };
 
+// For the print service: the longest a report may take in wall time, whatever the service does.
+constexpr double SERVICE_BOUND_S = 2.5;
+
 const Row ROWS[] = {
-    {"DeviceMissing", "device missing", Fault::DeviceMissing, Port::Device, false, false, 0},
+    {"DeviceMissing", "device missing", Fault::DeviceMissing, Port::Device, false, false},
     {"DeviceNeverReady", "device present, never ready", Fault::DeviceNeverReady, Port::Device,
-     false, false, 0},
+     false, false},
     {"DeviceBlocksMidReport", "device takes half the report, then blocks",
-     Fault::DeviceBlocksMidReport, Port::Device, true, false, 0},
+     Fault::DeviceBlocksMidReport, Port::Device, true, false},
     {"DeviceGoneMidReport", "device disappears mid-report", Fault::DeviceGoneMidReport,
-     Port::Device, true, false, 0},
-    // Answered at once: one request's answer time.
+     Port::Device, true, false},
     {"NoDefaultDestination", "print service without a default destination",
-     Fault::NoDefaultDestination, Port::Service, false, false, 2.5},
-    {"QueueStopped", "queue stopped", Fault::QueueStopped, Port::Service, false, false, 2.5},
-    {"QueueRejecting", "queue rejecting jobs", Fault::QueueRejecting, Port::Service, false, false,
-     2.5},
-    // Refused at once: the connect time.
-    {"ServerNotRunning", "cupsd not running", Fault::ServerNotRunning, Port::Service, false, false,
-     3.5},
+     Fault::NoDefaultDestination, Port::Service, false, false},
+    {"QueueStopped", "queue stopped", Fault::QueueStopped, Port::Service, false, false},
+    {"QueueRejecting", "queue rejecting jobs", Fault::QueueRejecting, Port::Service, false, false},
+    {"ServerNotRunning", "cupsd not running", Fault::ServerNotRunning, Port::Service, false, false},
     // The connection is taken by the kernel, its first request never answered.
     {"ServerFrozenBefore", "cupsd frozen (SIGSTOP) before the report", Fault::ServerFrozenBefore,
-     Port::Service, false, false, 5.5},
+     Port::Service, false, false},
     // The job's creation never answered; no job, nothing to cancel.
     {"ServerFrozenMidReport", "cupsd frozen (SIGSTOP) during the report",
-     Fault::ServerFrozenMidReport, Port::Service, true, false, 2.5},
-    // The job's creation refused at once, the reconnection too.
+     Fault::ServerFrozenMidReport, Port::Service, true, false},
     {"ServerKilledMidReport", "cupsd killed during the report", Fault::ServerKilledMidReport,
-     Port::Service, true, false, 3.5},
-    // The document's answer time, then the cancel's connect and answer.
-    {"DocumentHeld", "document request held", Fault::DocumentHeld, Port::Service, false, false,
-     7.5},
+     Port::Service, true, false},
+    // The job made for the report is cancelled before any of it prints.
+    {"DocumentHeld", "document request held", Fault::DocumentHeld, Port::Service, false, false},
     {"DocumentDropped", "document request dropped", Fault::DocumentDropped, Port::Service, false,
-     false, 7.5},
+     false},
     {"DocumentTrickled", "answer to the document trickled", Fault::DocumentTrickled, Port::Service,
-     false, false, 7.5},
-    // The job's creation: its answer time.
+     false, false},
+    // No job number came back: nothing to cancel, the service ends the empty job itself.
     {"JobCreationTrickled", "answer to the job's creation trickled", Fault::JobCreationTrickled,
-     Port::Service, false, false, 2.5},
-    // The hold's answer time, then the cancel's connect and answer.
+     Port::Service, false, false},
     {"HoldTrickled", "answer to the job's hold trickled", Fault::HoldTrickled, Port::Service, false,
-     false, 7.5},
-    // The release took effect, its answer was lost: the job's state says so. The release's
-    // answer time, then the state's connect and answer.
+     false},
+    // The release took effect, its answer was lost: the job's state says so.
     {"ReleaseTrickled", "answer to the job's release trickled", Fault::ReleaseTrickled,
-     Port::Service, false, true, 7.5},
+     Port::Service, false, true},
+    // The release is acted on and its answer lost, then so is the first question about the job;
+    // a cancel refused because the job is done says it printed.
+    {"ReleaseAnswerHeldStateDropped",
+     "answer to the job's release held, then the state query dropped",
+     Fault::ReleaseAnswerHeldStateDropped, Port::Service, false, true},
+    {"ReleaseAnswerHeldStateHeld", "answer to the job's release held, then the state query held",
+     Fault::ReleaseAnswerHeldStateHeld, Port::Service, false, true},
+    {"ReleaseAnswerHeldStateTrickled",
+     "answer to the job's release held, then the answer to the state query trickled",
+     Fault::ReleaseAnswerHeldStateTrickled, Port::Service, false, true},
+    // Nothing can be known in time: not printed, and the retry finds the first one printed.
+    {"ReleaseActedOnThenSilent", "the service acts on the release and answers nothing more",
+     Fault::ReleaseActedOnThenSilent, Port::Service, false, false},
+    {"SilentAfterHold", "the service stops answering after the job's hold", Fault::SilentAfterHold,
+     Port::Service, false, false},
+    {"ServerKilledAtRelease", "cupsd killed as the release arrives", Fault::ServerKilledAtRelease,
+     Port::Service, false, false},
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -365,6 +379,12 @@ class PrinterFaults : public ::testing::TestWithParam<Row> {
             case Fault::JobCreationTrickled:
             case Fault::HoldTrickled:
             case Fault::ReleaseTrickled:
+            case Fault::ReleaseAnswerHeldStateDropped:
+            case Fault::ReleaseAnswerHeldStateHeld:
+            case Fault::ReleaseAnswerHeldStateTrickled:
+            case Fault::ReleaseActedOnThenSilent:
+            case Fault::SilentAfterHold:
+            case Fault::ServerKilledAtRelease:
                 break;  // the stand-in acts on the request itself
         }
     }
@@ -390,6 +410,7 @@ class PrinterFaults : public ::testing::TestWithParam<Row> {
                 break;
             case Fault::ServerNotRunning:
             case Fault::ServerKilledMidReport:
+            case Fault::ServerKilledAtRelease:
                 EXPECT_TRUE(restart_server(server)) << server.error;
                 break;
             case Fault::ServerFrozenBefore:
@@ -402,36 +423,70 @@ class PrinterFaults : public ::testing::TestWithParam<Row> {
             case Fault::JobCreationTrickled:
             case Fault::HoldTrickled:
             case Fault::ReleaseTrickled:
+            case Fault::ReleaseAnswerHeldStateDropped:
+            case Fault::ReleaseAnswerHeldStateHeld:
+            case Fault::ReleaseAnswerHeldStateTrickled:
                 break;  // the stand-in acts on the first such request only
+            case Fault::ReleaseActedOnThenSilent:
+            case Fault::SilentAfterHold:
+                proxy_pass_again(proxy);
+                break;
         }
     }
 
     void start_stand_in_proxy() {
-        int operation = IPP_OP_SEND_DOCUMENT;
-        ProxyAction action = ProxyAction::Trickle;
+        auto rule = [](int operation, ProxyAction action) {
+            ProxyRule made;
+            made.operation = operation;
+            made.action = action;
+            return made;
+        };
+        std::vector<ProxyRule> rules;
+        ProxyRule release_kept = rule(IPP_OP_RELEASE_JOB, ProxyAction::HoldAnswer);
         switch (GetParam().fault) {
             case Fault::DocumentHeld:
-                action = ProxyAction::Hold;
+                rules = {rule(IPP_OP_SEND_DOCUMENT, ProxyAction::Hold)};
                 break;
             case Fault::DocumentDropped:
-                action = ProxyAction::Drop;
+                rules = {rule(IPP_OP_SEND_DOCUMENT, ProxyAction::Drop)};
                 break;
             case Fault::DocumentTrickled:
+                rules = {rule(IPP_OP_SEND_DOCUMENT, ProxyAction::Trickle)};
                 break;
             case Fault::JobCreationTrickled:
-                operation = IPP_OP_CREATE_JOB;
+                rules = {rule(IPP_OP_CREATE_JOB, ProxyAction::Trickle)};
                 break;
             case Fault::HoldTrickled:
-                operation = IPP_OP_HOLD_JOB;
+                rules = {rule(IPP_OP_HOLD_JOB, ProxyAction::Trickle)};
                 break;
             case Fault::ReleaseTrickled:
-                operation = IPP_OP_RELEASE_JOB;
+                rules = {rule(IPP_OP_RELEASE_JOB, ProxyAction::Trickle)};
+                break;
+            case Fault::ReleaseAnswerHeldStateDropped:
+                rules = {release_kept, rule(IPP_OP_GET_JOB_ATTRIBUTES, ProxyAction::Drop)};
+                break;
+            case Fault::ReleaseAnswerHeldStateHeld:
+                rules = {release_kept, rule(IPP_OP_GET_JOB_ATTRIBUTES, ProxyAction::Hold)};
+                break;
+            case Fault::ReleaseAnswerHeldStateTrickled:
+                rules = {release_kept, rule(IPP_OP_GET_JOB_ATTRIBUTES, ProxyAction::Trickle)};
+                break;
+            case Fault::ReleaseActedOnThenSilent:
+                release_kept.then_silent = true;
+                rules = {release_kept};
+                break;
+            case Fault::SilentAfterHold:
+                rules = {rule(IPP_OP_HOLD_JOB, ProxyAction::Pass)};
+                rules[0].then_silent = true;
+                break;
+            case Fault::ServerKilledAtRelease:
+                rules = {rule(IPP_OP_RELEASE_JOB, ProxyAction::Drop)};
+                rules[0].on_arrival = [this] { kill_server(); };
                 break;
             default:
                 return;
         }
-        ASSERT_TRUE(
-            start_proxy(proxy, server.dir + "/proxy.sock", server.socket, operation, action));
+        ASSERT_TRUE(start_proxy(proxy, server.dir + "/proxy.sock", server.socket, rules));
         proxy_started = true;
         transport_testing_use_print_server(proxy.socket.c_str());
     }
@@ -530,7 +585,7 @@ TEST_P(PrinterFaults, OutcomeInTimeResultsKeptAndTheRetryPrintsTheWholeReportOnc
     ASSERT_GT(reports[1].calls, 0) << "the first report never reached the printer";
     ASSERT_GT(reports[2].calls, 0) << "the retry never reached the printer";
     if (proxy_started) {
-        EXPECT_TRUE(wait_for_chosen_request(proxy, 0ms)) << "the stand-in's request never came";
+        EXPECT_TRUE(all_rules_met(proxy)) << "a request the stand-in waits for never came";
     }
 
     // The screens: the message by its bound, the subject menu after its OK, the class table as it
@@ -567,13 +622,15 @@ TEST_P(PrinterFaults, OutcomeInTimeResultsKeptAndTheRetryPrintsTheWholeReportOnc
         EXPECT_LE(program_ms, DEVICE_BOUND_MS);
         took = std::to_string(program_ms) + " ms program time";
     } else {
-        EXPECT_LT(wall_s, row.service_bound_s);
-        took = seconds_text(wall_s) + " (limit " + seconds_text(row.service_bound_s) + ")";
+        EXPECT_LT(wall_s, SERVICE_BOUND_S);
+        took = seconds_text(wall_s) + " (limit " + seconds_text(SERVICE_BOUND_S) + ")";
     }
 
     // The printed bytes: the retry's report whole and once; what the failed report left is less
     // than a report.
     std::string retry;
+    std::string copies = "-";
+    std::string left = "-";
     if (row.port == Port::Device) {
         bool replaced =
             row.fault == Fault::DeviceMissing || row.fault == Fault::DeviceGoneMidReport;
@@ -616,9 +673,17 @@ TEST_P(PrinterFaults, OutcomeInTimeResultsKeptAndTheRetryPrintsTheWholeReportOnc
         EXPECT_EQ(whole, printed) << "jobs: " << states << "\nthe end of the server's log:\n"
                                   << log.substr(log.size() - std::min<size_t>(log.size(), 4000));
         EXPECT_EQ(partial, 0) << "jobs: " << states;
+        int waiting = 0;
         for (const auto& [job, bytes] : jobs) {
             EXPECT_GE(job.state, IPP_JSTATE_CANCELED) << "job " << job.id << " left waiting";
+            waiting += job.state < IPP_JSTATE_CANCELED;
         }
+        // Against the reports the program counted as printed: the retry, and the first one
+        // when no message came.
+        int counted = not_ready_shown ? 1 : 2;
+        copies = std::to_string(whole) + " for " + std::to_string(counted) +
+                 (counted == 1 ? " report" : " reports");
+        left = std::to_string(waiting);
         bool last_is_it = !jobs.empty() && jobs.back().second == expected.report &&
                           jobs.back().first.state == IPP_JSTATE_COMPLETED;
         EXPECT_TRUE(last_is_it) << "the retry's job is not the one printed; jobs: " << states;
@@ -633,8 +698,10 @@ TEST_P(PrinterFaults, OutcomeInTimeResultsKeptAndTheRetryPrintsTheWholeReportOnc
     RecordProperty("shown", shown);
     RecordProperty("time_to_message", took);
     RecordProperty("retry", retry);
-    std::printf("PRINTER-FAULT-ROW\t%s\t%s\t%s\t%s\n", row.what, shown.c_str(), took.c_str(),
-                retry.c_str());
+    RecordProperty("copies", copies);
+    RecordProperty("jobs_left", left);
+    std::printf("PRINTER-FAULT-ROW\t%s\t%s\t%s\t%s\t%s\t%s\n", row.what, shown.c_str(),
+                took.c_str(), copies.c_str(), left.c_str(), retry.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrinterFaults, ::testing::ValuesIn(ROWS),

@@ -16,6 +16,9 @@ void sdl_pump_while_waiting();
 // A closed window ends the program, with status 0.
 [[noreturn]] void sdl_end_program();
 
+// Cancels the print jobs still open, briefly, as the program ends by any way.
+void sdl_end_print_jobs();
+
 // SDL is shut down when the process ends, whichever of its parts were started.
 void sdl_quit_at_exit();
 

@@ -28,6 +28,9 @@ constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(20);
 // Port index of the print service, whose calls can take seconds (its connect and answer
 // time-outs); the printer devices never block.
 constexpr int PRINT_SERVICE_INDEX = 3;
+// Of the 200 ms a closed window may take to end the program, what the print jobs still open
+// get to be cancelled in; the next start cancels the rest.
+constexpr auto JOB_CANCEL_AT_END = std::chrono::milliseconds(120);
 
 enum class PrinterCall { Status, Send };
 
@@ -110,7 +113,12 @@ PrinterAnswer call_printer(PrinterCall call, uint8_t byte) {
 
 }  // namespace
 
+void sdl_end_print_jobs() {
+    transport_end_of_program(JOB_CANCEL_AT_END);
+}
+
 void sdl_end_program() {
+    sdl_end_print_jobs();
     // The worker may be inside the print service's library: nothing it uses may be torn down
     // under it, so the process ends without exit handlers, and without the window's teardown
     // (which waits for the window manager): the display server takes the window away with
@@ -196,6 +204,13 @@ void backend_console_write(const char* text) {
 }
 
 void backend_printer_select(int index) {
+    static bool started = false;
+    if (!started) {
+        // Whatever port is chosen: the jobs an earlier run left held are cancelled.
+        started = true;
+        transport_keep_job_record(default_job_record_path());
+        std::atexit(sdl_end_print_jobs);
+    }
     printer_index = index;
     transport_select(index);
 }

@@ -17,10 +17,11 @@ namespace {
 constexpr char DISPLAY_LOST[] = "quorvane: the display was lost; ending\n";
 
 // Xlib may call this with its locks held, from whichever thread found the connection dead:
-// only calls that are safe anywhere.
+// only calls that are safe anywhere, and the print jobs' cancel, which touches no display.
 int end_on_lost_display(Display*) {
     ssize_t written = write(STDERR_FILENO, DISPLAY_LOST, sizeof DISPLAY_LOST - 1);
     static_cast<void>(written);
+    sdl_end_print_jobs();
     _exit(0);
 }
 

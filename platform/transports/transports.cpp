@@ -6,19 +6,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/transports/service_requests.h"
 
 namespace {
 
@@ -143,88 +141,49 @@ bool device_send(DeviceLine& line, uint8_t byte) {
 
 // --- print service ---
 
-using Clock = std::chrono::steady_clock;
+using Clock = ServiceClock;
+using namespace std::chrono_literals;
 
 // Bytes of one report as it is being sent; a report is sent without pauses, so bytes older than
 // this belong to a report that was given up.
-constexpr auto ABANDONED_AFTER = std::chrono::seconds(2);
+constexpr auto ABANDONED_AFTER = 2s;
 // Within a report the service is asked again at most this often.
-constexpr auto RECHECK_AFTER = std::chrono::seconds(1);
+constexpr auto RECHECK_AFTER = 1s;
 constexpr size_t MAX_REPORT_BYTES = 1 << 20;
-constexpr int CONNECT_TIMEOUT_MS = 3000;
-// For each request as a whole: sending it and reading all of its answer.
-constexpr auto ANSWER_TIME = std::chrono::seconds(2);
-// The library's longest wait on the connection before it looks at the deadline again, seconds.
-constexpr double WAIT_STEP_S = 0.1;
+// The longest any one request may take: sending it and reading all of its answer.
+constexpr auto ANSWER_TIME = 2s;
+// A whole report, from its first question to the service to its outcome, so that the message
+// is on the screen within two and a half seconds of the key whatever the service does.
+constexpr auto REPORT_TIME = 2200ms;
+// What a request keeps back of the report's time for each question that must follow when its
+// answer is lost: the cancel after a lost hold or document; after a lost release, the job's
+// state, then a cancel and a look at the state again.
+constexpr auto FOLLOW_UP_TIME = 300ms;
 
 struct ServiceLine {
-    http_t* http = nullptr;
+    ServiceConnection connection;
     std::string destination;
     std::vector<uint8_t> report;
     Clock::time_point last_byte{};
     Clock::time_point last_check{};
-    Clock::time_point request_deadline{};
+    Clock::time_point report_deadline{};
 };
 
 void disconnect(ServiceLine& line) {
-    if (line.http) httpClose(line.http);
-    line.http = nullptr;
+    service_disconnect(line.connection);
 }
 
 void drop_report(ServiceLine& line) {
     line.report.clear();
 }
 
-// The library asks this whenever a wait on the connection ran out; 0 gives the request up.
-int before_deadline(http_t*, void* deadline) {
-    return Clock::now() < *static_cast<const Clock::time_point*>(deadline) ? 1 : 0;
+// The report's deadline, less what the requests after this one may need.
+Clock::time_point deadline_keeping(const ServiceLine& line, int follow_ups) {
+    return std::min(Clock::now() + ANSWER_TIME, line.report_deadline - follow_ups * FOLLOW_UP_TIME);
 }
 
 bool connect_service(ServiceLine& line) {
-    if (line.http) return true;
-    line.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             CONNECT_TIMEOUT_MS, nullptr);
-    if (!line.http) return false;
-    httpSetTimeout(line.http, WAIT_STEP_S, before_deadline, &line.request_deadline);
-    return true;
-}
-
-struct RequestWatch {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool request_ended = false;
-    bool cut_off = false;
-};
-
-// Runs one request on the line's connection; false when its deadline passed first, and the
-// connection is then closed. The library's own time-out counts only the silence between two
-// reads, so an answer trickled byte by byte would hold it for minutes: a watch shuts the
-// socket at the deadline, which ends any read or write on it. The watch shuts a duplicate
-// descriptor of its own, whose number no other file can have taken meanwhile.
-template <typename Request>
-bool within_deadline(ServiceLine& line, Request request) {
-    line.request_deadline = Clock::now() + ANSWER_TIME;
-    int watched = fcntl(httpGetFd(line.http), F_DUPFD_CLOEXEC, 0);
-    RequestWatch watch;
-    std::thread watcher([&watch, &line, watched] {
-        std::unique_lock<std::mutex> lock(watch.mutex);
-        if (watch.ended.wait_until(lock, line.request_deadline,
-                                   [&watch] { return watch.request_ended; })) {
-            return;
-        }
-        watch.cut_off = true;
-        if (watched >= 0) shutdown(watched, SHUT_RDWR);
-    });
-    request();
-    {
-        std::lock_guard<std::mutex> lock(watch.mutex);
-        watch.request_ended = true;
-    }
-    watch.ended.notify_one();
-    watcher.join();
-    if (watched >= 0) close(watched);
-    if (watch.cut_off) disconnect(line);
-    return !watch.cut_off;
+    return service_connect(line.connection, current_service_address(), line.report_deadline);
 }
 
 bool option_is(const cups_dest_t* dest, const char* name, const char* value) {
@@ -235,8 +194,9 @@ bool option_is(const cups_dest_t* dest, const char* name, const char* value) {
 PrinterLine ask_service(ServiceLine& line) {
     if (!connect_service(line)) return PrinterLine::NotReady;
     cups_dest_t* dest = nullptr;
-    bool in_time =
-        within_deadline(line, [&] { dest = cupsGetNamedDest(line.http, nullptr, nullptr); });
+    bool in_time = within_deadline(line.connection, deadline_keeping(line, 0), [&] {
+        dest = cupsGetNamedDest(line.connection.http, nullptr, nullptr);
+    });
     line.destination.clear();
     if (!dest || !in_time) {
         // No default destination, or no answer; a fresh connection next time.
@@ -254,15 +214,12 @@ PrinterLine ask_service(ServiceLine& line) {
 PrinterLine service_status(ServiceLine& line) {
     Clock::time_point now = Clock::now();
     if (!line.report.empty() && now - line.last_byte > ABANDONED_AFTER) drop_report(line);
+    if (line.report.empty()) line.report_deadline = now + REPORT_TIME;
     if (!line.report.empty() && now - line.last_check < RECHECK_AFTER) return PrinterLine::Ready;
     PrinterLine answer = ask_service(line);
     line.last_check = Clock::now();
     if (answer != PrinterLine::Ready) drop_report(line);
     return answer;
-}
-
-bool successful(ipp_t* response) {
-    return response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
 }
 
 // The job is created on our own connection, so a service that stops answering costs no more
@@ -278,10 +235,11 @@ int create_job(ServiceLine& line, const char* name) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "Quorvane report");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, REPORT_JOB_NAME);
     ipp_t* response = nullptr;
-    bool in_time =
-        within_deadline(line, [&] { response = cupsDoRequest(line.http, request, resource); });
+    bool in_time = within_deadline(line.connection, deadline_keeping(line, 0), [&] {
+        response = cupsDoRequest(line.connection.http, request, resource);
+    });
     int job = 0;
     if (in_time && successful(response)) {
         ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
@@ -291,19 +249,6 @@ int create_job(ServiceLine& line, const char* name) {
     return job;
 }
 
-// A request about one job, by its printer and id.
-ipp_t* job_request(ipp_op_t operation, const char* name, int job) {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", name);
-    ipp_t* request = ippNewRequest(operation);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    return request;
-}
-
 // The document, and whether the service's answer to it said it was taken. That answer is read
 // here: the library's document end reports the last status it has, which is still the job
 // creation's when no answer came.
@@ -311,50 +256,33 @@ bool send_document(ServiceLine& line, const char* name, int job) {
     char resource[HTTP_MAX_URI];
     std::snprintf(resource, sizeof resource, "/printers/%s", name);
     bool taken = false;
-    bool in_time = within_deadline(line, [&] {
-        if (cupsStartDocument(line.http, name, job, "report", CUPS_FORMAT_TEXT, 1) !=
+    http_t* http = line.connection.http;
+    bool in_time = within_deadline(line.connection, deadline_keeping(line, 1), [&] {
+        if (cupsStartDocument(http, name, job, "report", CUPS_FORMAT_TEXT, 1) !=
             HTTP_STATUS_CONTINUE) {
             return;
         }
-        bool written =
-            cupsWriteRequestData(line.http, reinterpret_cast<const char*>(line.report.data()),
-                                 line.report.size()) == HTTP_STATUS_CONTINUE;
-        ipp_t* response = cupsGetResponse(line.http, resource);
+        bool written = cupsWriteRequestData(http, reinterpret_cast<const char*>(line.report.data()),
+                                            line.report.size()) == HTTP_STATUS_CONTINUE;
+        ipp_t* response = cupsGetResponse(http, resource);
         taken = written && successful(response);
         ippDelete(response);
     });
     return taken && in_time;
 }
 
-// A job whose document was not taken would wait in the queue for one; the old connection is in
-// no known state, so the cancel goes on a fresh one.
-void cancel_job(ServiceLine& line, const char* name, int job) {
+// A job whose document was not taken would wait in the queue for one: it is cancelled, on a
+// fresh connection (the old one is in no known state); when that gets no answer in the
+// report's time, the clean-up goes on with it after the report has failed.
+void cancel_or_leave_held(ServiceLine& line, const char* name, int job) {
     disconnect(line);
-    if (!connect_service(line)) return;
-    bool cancelled = false;
-    bool in_time = within_deadline(
-        line, [&] { cancelled = cupsCancelJob2(line.http, name, job, 0) == IPP_STATUS_OK; });
-    if (!cancelled || !in_time) disconnect(line);
-}
-
-// The job's state as the service answers on a fresh connection; 0 when it does not answer.
-int job_state(ServiceLine& line, const char* name, int job) {
-    disconnect(line);
-    if (!connect_service(line)) return 0;
-    ipp_t* request = job_request(IPP_OP_GET_JOB_ATTRIBUTES, name, job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "job-state");
-    ipp_t* response = nullptr;
-    bool in_time =
-        within_deadline(line, [&] { response = cupsDoRequest(line.http, request, "/"); });
-    int state = 0;
-    if (in_time && successful(response)) {
-        ipp_attribute_t* found = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
-        if (found) state = ippGetInteger(found, 0);
+    CancelAnswer answer =
+        cancel_job(current_service_address(), name, job, line.report_deadline).answer;
+    if (answer == CancelAnswer::None) {
+        report_job_left_held(job);
+    } else {
+        report_job_closed(job);
     }
-    ippDelete(response);
-    if (!in_time || state == 0) disconnect(line);
-    return state;
 }
 
 // The job is held before its document goes, and prints only once it is released, after the
@@ -363,47 +291,88 @@ int job_state(ServiceLine& line, const char* name, int job) {
 // that a job whose creation's answer was lost, which cannot be cancelled, is still ended by the
 // service when no document comes.
 bool hold_job(ServiceLine& line, const char* name, int job) {
-    ipp_t* request = job_request(IPP_OP_HOLD_JOB, name, job);
+    ipp_t* request = job_request(IPP_OP_HOLD_JOB, current_service_address(), name, job);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "job-hold-until", nullptr,
                  "indefinite");
     ipp_t* response = nullptr;
-    bool in_time =
-        within_deadline(line, [&] { response = cupsDoRequest(line.http, request, "/jobs"); });
+    bool in_time = within_deadline(line.connection, deadline_keeping(line, 1), [&] {
+        response = cupsDoRequest(line.connection.http, request, "/jobs");
+    });
     bool held = in_time && successful(response);
     ippDelete(response);
     return held;
 }
 
-// Lets the held job print. When the answer is lost, the job's state tells whether the release
-// took effect; a job still held, or one whose state is not known, is cancelled and does not
-// count as printed.
+enum class Outcome { Printed, NotPrinted, Unknown };
+
+// A release whose answer was lost. The job's state tells whether it took effect; when the state
+// cannot be asked either, a cancel decides: accepted, the job will not print; refused because
+// the job has ended, it has printed, as its state asked again or the refusal's words say. A job
+// found still held is cancelled.
+Outcome after_lost_release(ServiceLine& line, const char* name, int job) {
+    ServiceAddress address = current_service_address();
+    JobFacts facts = job_facts(address, name, job, line.report_deadline - 2 * FOLLOW_UP_TIME);
+    if (facts.answered && facts.found &&
+        (facts.state == IPP_JSTATE_PENDING || facts.state == IPP_JSTATE_PROCESSING ||
+         facts.state == IPP_JSTATE_COMPLETED)) {
+        return Outcome::Printed;
+    }
+    if (facts.answered && (!facts.found || facts.state > IPP_JSTATE_COMPLETED)) {
+        return Outcome::NotPrinted;
+    }
+    CancelResult cancel = cancel_job(address, name, job, line.report_deadline - FOLLOW_UP_TIME);
+    switch (cancel.answer) {
+        case CancelAnswer::None:
+            return Outcome::Unknown;
+        case CancelAnswer::Cancelled:
+        case CancelAnswer::Refused:
+            return Outcome::NotPrinted;
+        case CancelAnswer::Ended:
+            break;
+    }
+    JobFacts again = job_facts(address, name, job, line.report_deadline);
+    if (again.answered) {
+        return again.found && again.state == IPP_JSTATE_COMPLETED ? Outcome::Printed
+                                                                  : Outcome::NotPrinted;
+    }
+    return cancel.said_completed ? Outcome::Printed : Outcome::NotPrinted;
+}
+
+// Lets the held job print; a release whose outcome cannot be known in the report's time counts
+// as not printed, and the clean-up settles its job afterwards.
 bool release_job(ServiceLine& line, const char* name, int job) {
+    ipp_t* request = job_request(IPP_OP_RELEASE_JOB, current_service_address(), name, job);
     ipp_t* response = nullptr;
-    bool in_time = within_deadline(line, [&] {
-        response = cupsDoRequest(line.http, job_request(IPP_OP_RELEASE_JOB, name, job), "/jobs");
+    bool in_time = within_deadline(line.connection, deadline_keeping(line, 3), [&] {
+        response = cupsDoRequest(line.connection.http, request, "/jobs");
     });
     bool released = in_time && successful(response);
     ippDelete(response);
-    if (released) return true;
-    int state = job_state(line, name, job);
-    if (state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING ||
-        state == IPP_JSTATE_COMPLETED) {
-        return true;
+    Outcome outcome = released ? Outcome::Printed : after_lost_release(line, name, job);
+    if (!released) disconnect(line);
+    if (outcome == Outcome::Unknown) {
+        report_job_left_released(job, line.report);
+    } else {
+        report_job_closed(job);
     }
-    cancel_job(line, name, job);
-    return false;
+    return outcome == Outcome::Printed;
 }
 
 bool submit_report(ServiceLine& line) {
     if (!connect_service(line) || line.destination.empty()) return false;
+    // A retry of a report that printed after all, late, is not printed again.
+    if (report_printed_after_all(line.report, line.report_deadline - 4 * FOLLOW_UP_TIME)) {
+        return true;
+    }
     const char* name = line.destination.c_str();
     int job = create_job(line, name);
     if (job == 0) {
         disconnect(line);
         return false;
     }
+    report_job_opened(job, name, current_service_address());
     if (!hold_job(line, name, job) || !send_document(line, name, job)) {
-        cancel_job(line, name, job);
+        cancel_or_leave_held(line, name, job);
         return false;
     }
     return release_job(line, name, job);

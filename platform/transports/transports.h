@@ -9,12 +9,16 @@
 // as one plain-text job when the form feed arrives; a report that fails part-way is dropped.
 // The job is made held and is released only when the service's answer to its document says it
 // was taken, so a report counted as not sent never prints; a release whose answer is lost
-// counts as sent when the job's state shows it took effect. Each request has 3 s to connect and
-// 2 s in all for its answer; a job left without its document, or still held, is cancelled. A
-// call may therefore take seconds.
+// counts as sent when the job's state, or a cancel refused because the job is done, shows it
+// took effect. A report has 2.2 s in all from its first question to its outcome, so a call may
+// take that long. A job the report leaves behind (held, or released without an answer) is
+// settled afterwards by a clean-up of its own thread: cancelled, or found printed, in which
+// case a retry of the same report counts as printed without printing it again.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "platform/backend.h"
 
@@ -30,6 +34,17 @@ bool transport_send(uint8_t byte);
 // busy, as a parallel port does, so the printer gets the time-out to come back; the busy bit is
 // looked at only where the device reports it reliably.
 PrinterLine lp_status_line(int status, bool busy_bit_reliable);
+
+// Keeps the print jobs this program has open in the file at path, and settles those an earlier
+// run left there: each still held, with the report's job name and this user, is cancelled.
+// For the program's start; an empty path keeps no record.
+void transport_keep_job_record(const std::string& path);
+// $XDG_STATE_HOME/quorvane/print-jobs, else under $HOME/.local/state; "" without either.
+std::string default_job_record_path();
+// At the program's end, from any thread, even during a call: cancels every job still open
+// within budget; what is not cancelled stays in the record for the next start. Later calls do
+// nothing.
+void transport_end_of_program(std::chrono::milliseconds budget);
 
 // --- for tests only: point the transports at stand-ins, never at the system's printers ---
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -173,24 +174,27 @@ void take_cover_away(Cover& cover) {
 }
 
 // The real program with the print service as its printer (port 4), reaching the private server
-// through the stand-in only.
+// through the stand-in only. Its record of open print jobs is kept in its folder, which a start
+// again keeps.
 struct Program {
     pid_t pid = -1;
     std::string dir;
 
-    bool start(const PrivateServer& server, const PrintProxy& proxy) {
-        dir = make_dir("program");
+    bool start(const PrivateServer& server, const PrintProxy& proxy, bool again = false) {
+        if (!again) dir = make_dir("program");
         // Everything the child needs is made here: after the fork only plain system calls.
         std::vector<std::string> variables;
         for (char** variable = environ; *variable; ++variable) {
             std::string text = *variable;
             std::string name = text.substr(0, text.find('='));
             if (name == "CUPS_SERVER" || name == "CUPS_SERVERROOT" || name == "LPDEST" ||
-                name == "PRINTER" || name == "SDL_AUDIODRIVER" || name == "SDL_DISKAUDIOFILE") {
+                name == "PRINTER" || name == "SDL_AUDIODRIVER" || name == "SDL_DISKAUDIOFILE" ||
+                name == "XDG_STATE_HOME") {
                 continue;
             }
             variables.push_back(text);
         }
+        variables.push_back("XDG_STATE_HOME=" + dir + "/state");
         variables.push_back("CUPS_SERVER=" + proxy.socket);
         variables.push_back("CUPS_SERVERROOT=" + server.dir + "/conf");
         std::vector<char*> envp;
@@ -285,6 +289,117 @@ TEST_F(PrintServiceWindow, ClosingTheWindowWhileTheReportIsHeldEndsTheProgramAtO
     Clock::time_point give_up = Clock::now() + 1s;
     while (window_exists("Quorvane") && Clock::now() < give_up) std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(window_exists("Quorvane"));
+}
+
+// A report whose job is held with its whole report, waiting for a release that never reaches
+// the server, when the program ends: the job is cancelled as it ends, or, when the service does
+// not answer then, by the next start.
+class ReleaseHeldWindow : public PrintServiceWindow {
+  protected:
+    ReleaseHeldWindow() {
+        stalled_operation = IPP_OP_RELEASE_JOB;
+        stall = ProxyAction::Hold;
+    }
+};
+
+// The state of each job of the capture queue, in order.
+std::string job_states(const PrivateServer& server) {
+    std::string states;
+    for (const ServerJob& job : server_jobs(server)) {
+        if (!states.empty()) states += ", ";
+        states += ippEnumString("job-state", job.state);
+    }
+    return states;
+}
+
+enum class WayOut { WindowClosed, DisplayLost };
+
+struct WayOutRow {
+    const char* name;
+    const char* what;
+    WayOut way;
+};
+
+const WayOutRow WAYS_OUT[] = {
+    {"WindowClosed", "window closed between the job's hold and its release", WayOut::WindowClosed},
+    {"DisplayLost", "display lost (connection killed) between the job's hold and its release",
+     WayOut::DisplayLost},
+};
+
+void PrintTo(const WayOutRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+// Ends the program the row's way; how long it took to end, which must be within 200 ms.
+double end_program(Program& program, WayOut way) {
+    Clock::time_point asked = Clock::now();
+    if (way == WayOut::WindowClosed) {
+        EXPECT_TRUE(request_window_close("Quorvane"));
+    } else {
+        EXPECT_TRUE(kill_window_client("Quorvane"));
+    }
+    Clock::time_point ended = asked;
+    EXPECT_EQ(program.exit_status_by(asked + 5s, &ended), 0);
+    double exit_ms = std::chrono::duration<double, std::milli>(ended - asked).count();
+    EXPECT_LT(exit_ms, 200.0) << "the program ended " << exit_ms << " ms after";
+    return exit_ms;
+}
+
+class PrintServiceWayOut : public ReleaseHeldWindow,
+                           public ::testing::WithParamInterface<WayOutRow> {};
+
+TEST_P(PrintServiceWayOut, BetweenTheHoldAndTheReleaseTheJobIsCancelled) {
+    double exit_ms = end_program(program, GetParam().way);
+    std::vector<ServerJob> jobs = server_jobs(server);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << "left " << job_states(server);
+    int left = jobs[0].state < IPP_JSTATE_CANCELED ? 1 : 0;
+    bool printed = std::filesystem::exists(server.out() + "/job-" + std::to_string(jobs[0].id));
+    EXPECT_FALSE(printed);
+    char took[48];
+    std::snprintf(took, sizeof took, "%.0f ms to the end (limit 200 ms)", exit_ms);
+    std::printf("PRINTER-FAULT-ROW\t%s\tthe program ended\t%s\t%d\t%d\t(jobs: %s)\n",
+                GetParam().what, took, printed ? 1 : 0, left, job_states(server).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintServiceWayOut, ::testing::ValuesIn(WAYS_OUT),
+                         [](const ::testing::TestParamInfo<WayOutRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The service falls silent as the release comes, so the cancel at the close gets no answer; the
+// next start cancels the job, and no other held job of the same name.
+TEST_F(ReleaseHeldWindow, AJobLeftHeldAtTheCloseIsCancelledByTheNextStartAndNoOtherJob) {
+    proxy_fall_silent(proxy);
+    end_program(program, WayOut::WindowClosed);
+    std::vector<ServerJob> jobs = server_jobs(server);
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].state, IPP_JSTATE_HELD) << "the close reached the silent service";
+    int ours = jobs[0].id;
+
+    std::string other_report = program.dir + "/other.txt";
+    std::ofstream(other_report) << "not the program's\n";
+    ASSERT_EQ(run_admin_tool(server, {"lp", "-d", CAPTURE_QUEUE, "-H", "indefinite", "-t",
+                                      "Quorvane report", other_report}),
+              0);
+    proxy_pass_again(proxy);
+    ASSERT_TRUE(program.start(server, proxy, true));
+    ASSERT_TRUE(wait_for_step(0, 20s)) << "the program did not start again";
+    auto state_of = [this](int id) {
+        for (const ServerJob& job : server_jobs(server)) {
+            if (job.id == id) return job.state;
+        }
+        return 0;
+    };
+    Clock::time_point give_up = Clock::now() + 5s;
+    while (state_of(ours) != IPP_JSTATE_CANCELED && Clock::now() < give_up) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(state_of(ours), IPP_JSTATE_CANCELED) << "jobs: " << job_states(server);
+    std::this_thread::sleep_for(500ms);
+    jobs = server_jobs(server);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].state, IPP_JSTATE_HELD) << "another's job was touched";
 }
 
 TEST_F(PrintServiceWindow, WindowIsRedrawnWhileTheReportIsHeldThenTheReportFails) {

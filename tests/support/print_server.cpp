@@ -296,12 +296,28 @@ int operation_of(const Message& request) {
 }
 
 ProxyAction action_for(PrintProxy& proxy, int operation) {
-    std::lock_guard<std::mutex> lock(proxy.mutex);
-    if (proxy.chosen_arrived || operation != proxy.chosen_operation) return ProxyAction::Pass;
-    proxy.chosen_arrived = true;
-    proxy.chosen_arrived_at = Clock::now();
-    proxy.changed.notify_all();
-    return proxy.action;
+    std::function<void()> on_arrival;
+    ProxyAction action = ProxyAction::Pass;
+    {
+        std::lock_guard<std::mutex> lock(proxy.mutex);
+        if (proxy.silent) return ProxyAction::Hold;
+        for (size_t i = 0; i < proxy.rules.size(); ++i) {
+            ProxyRule& rule = proxy.rules[i];
+            if (rule.arrived || operation != rule.operation) continue;
+            rule.arrived = true;
+            if (i == 0) {
+                proxy.chosen_arrived = true;
+                proxy.chosen_arrived_at = Clock::now();
+            }
+            proxy.silent = rule.then_silent;
+            on_arrival = rule.on_arrival;
+            action = rule.action;
+            proxy.changed.notify_all();
+            break;
+        }
+    }
+    if (on_arrival) on_arrival();
+    return action;
 }
 
 // One byte every step; false when the client went away or the proxy stops.
@@ -341,15 +357,22 @@ void serve_connection(PrintProxy* proxy, int client) {
         if (request.expects_continue && !send_all(client, "HTTP/1.1 100 Continue\r\n\r\n")) break;
         if (!read_body(from_client, request, false)) break;
         ProxyAction action = action_for(*proxy, operation_of(request));
-        if (action == ProxyAction::Hold) {
+        auto hold = [&from_client] {
             // Read whatever else comes, never answer, until the client gives up.
             while (fill(from_client)) from_client.buffered.clear();
+        };
+        if (action == ProxyAction::Hold) {
+            hold();
             break;
         }
         if (action == ProxyAction::Drop) break;
         std::string response;
         if (!send_all(server, request.head + request.body) ||
             !read_response(from_server, response)) {
+            break;
+        }
+        if (action == ProxyAction::HoldAnswer) {
+            hold();
             break;
         }
         bool answered = action == ProxyAction::Trickle ? trickle(*proxy, client, response)
@@ -482,10 +505,18 @@ std::vector<ServerJob> server_jobs(const PrivateServer& server) {
 
 bool start_proxy(PrintProxy& proxy, const std::string& socket_path, const std::string& upstream,
                  int operation, ProxyAction action) {
+    ProxyRule rule;
+    rule.operation = operation;
+    rule.action = action;
+    return start_proxy(proxy, socket_path, upstream, std::vector<ProxyRule>{rule});
+}
+
+bool start_proxy(PrintProxy& proxy, const std::string& socket_path, const std::string& upstream,
+                 std::vector<ProxyRule> rules) {
     proxy.socket = socket_path;
     proxy.upstream = upstream;
-    proxy.chosen_operation = operation;
-    proxy.action = action;
+    proxy.rules = std::move(rules);
+    proxy.silent = false;
     proxy.stop_event = eventfd(0, EFD_CLOEXEC);
     proxy.listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
@@ -505,6 +536,22 @@ bool wait_for_chosen_request(PrintProxy& proxy, std::chrono::milliseconds timeou
     std::unique_lock<std::mutex> lock(proxy.mutex);
     return proxy.changed.wait_until(lock, Clock::now() + timeout,
                                     [&] { return proxy.chosen_arrived; });
+}
+
+bool all_rules_met(PrintProxy& proxy) {
+    std::lock_guard<std::mutex> lock(proxy.mutex);
+    return std::all_of(proxy.rules.begin(), proxy.rules.end(),
+                       [](const ProxyRule& rule) { return rule.arrived; });
+}
+
+void proxy_fall_silent(PrintProxy& proxy) {
+    std::lock_guard<std::mutex> lock(proxy.mutex);
+    proxy.silent = true;
+}
+
+void proxy_pass_again(PrintProxy& proxy) {
+    std::lock_guard<std::mutex> lock(proxy.mutex);
+    proxy.silent = false;
 }
 
 void stop_proxy(PrintProxy& proxy) {

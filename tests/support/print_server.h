@@ -5,13 +5,16 @@
 // system's own printing is never addressed.
 //
 // The stand-in listens on a socket of its own and passes every request through to the server,
-// except the first request of one chosen operation, which it holds (reads it, never answers),
-// drops (reads it, then closes the connection) or trickles (passes it on and hands the answer
-// back one byte every 50 ms).
+// except the first request of each chosen operation, which it holds (reads it, never answers),
+// drops (reads it, then closes the connection), trickles (passes it on and hands the answer
+// back one byte every 50 ms) or passes on and keeps the answer. A rule can also make the
+// stand-in fall silent after its request, holding every later one until it is told to pass
+// again, and run something of the test's as the request arrives.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,13 +62,24 @@ struct ServerJob {
 // stand-in), by id.
 std::vector<ServerJob> server_jobs(const PrivateServer& server);
 
-enum class ProxyAction { Pass, Hold, Drop, Trickle };
+// HoldAnswer passes the request on, so that the server acts on it, and never answers.
+enum class ProxyAction { Pass, Hold, Drop, Trickle, HoldAnswer };
+
+struct ProxyRule {
+    int operation = 0;  // an IPP operation id
+    ProxyAction action = ProxyAction::Pass;
+    // From this request on, every request on every connection is held.
+    bool then_silent = false;
+    // Run as the request arrives, before the action.
+    std::function<void()> on_arrival;
+    bool arrived = false;
+};
 
 struct PrintProxy {
     std::string socket;  // where clients connect
     std::string upstream;
-    int chosen_operation = 0;
-    ProxyAction action = ProxyAction::Pass;
+    std::vector<ProxyRule> rules;
+    bool silent = false;
 
     int listener = -1;
     int stop_event = -1;
@@ -73,6 +87,7 @@ struct PrintProxy {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::thread> connections;
+    // Of the first rule's request.
     bool chosen_arrived = false;
     std::chrono::steady_clock::time_point chosen_arrived_at{};
 };
@@ -80,6 +95,14 @@ struct PrintProxy {
 // Listens at socket_path and serves until stop_proxy; operation is an IPP operation id.
 bool start_proxy(PrintProxy& proxy, const std::string& socket_path, const std::string& upstream,
                  int operation, ProxyAction action);
-// Waits until the chosen request has come in whole; false at the timeout.
+bool start_proxy(PrintProxy& proxy, const std::string& socket_path, const std::string& upstream,
+                 std::vector<ProxyRule> rules);
+// Waits until the first rule's request has come in whole; false at the timeout.
 bool wait_for_chosen_request(PrintProxy& proxy, std::chrono::milliseconds timeout);
+// Whether every rule's request has come.
+bool all_rules_met(PrintProxy& proxy);
+// Holds every request from now on, as a rule's then_silent does.
+void proxy_fall_silent(PrintProxy& proxy);
+// Ends the silence: requests from now on pass (those already held stay held).
+void proxy_pass_again(PrintProxy& proxy);
 void stop_proxy(PrintProxy& proxy);
