@@ -1,6 +1,8 @@
 // Shared between the files of the SDL backend; nothing outside platform/sdl includes this.
 #pragma once
 
+#include <SDL.h>
+
 #include <chrono>
 
 // Opens the audio device once; later calls do nothing. Without a device the speaker is silent.
@@ -23,3 +25,6 @@ void sdl_end_when_x_display_lost();
 // Before the display closes: under the leak checker, keeps the libraries loaded so far (the
 // graphics driver among them) loaded until the leak check at exit.
 void sdl_keep_libraries_loaded();
+
+// Whether a window manager looks after the window's screen; true where that cannot be told.
+bool sdl_window_manager_runs(SDL_Window* window);
