@@ -618,6 +618,13 @@ void backend_choose_display(int display_number, bool windowed) {
 void backend_close_display() {
     sdl_keep_libraries_loaded();
     if (display.window) {
+        // SDL wakes a wait on the connection through the window of the last wait, at the next
+        // event added from anywhere; once the window is gone that wake is an X error, which ends
+        // the program with status 1. An event added now spends it while the window is there.
+        SDL_Event spent;
+        SDL_zero(spent);
+        spent.type = SDL_USEREVENT;
+        SDL_PushEvent(&spent);
         SDL_ShowCursor(SDL_ENABLE);
         SDL_DestroyWindow(display.window);
     }
