@@ -313,45 +313,8 @@ TEST_F(BackendWindow, PresentsOfSmallChangesLeaveTheScreenEqualToThePicture) {
 }
 
 // The picture at other screen sizes, where the scale is no whole number (1366 x 768 by 1.6,
-// 1920 x 1080 by 2.25, 3840 x 2160 by 4.5) or is (2560 x 1440 by 3): the largest 4:3 area that
-// fits, centred, its size rounded down; each screen pixel shows the picture pixel whose span
-// holds the pixel's centre.
-struct Placement {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
-Placement placement_on(int screen_width, int screen_height) {
-    if (screen_width * H >= screen_height * W) {
-        int width = screen_height * W / H;
-        return {(screen_width - width) / 2, 0, width, screen_height};
-    }
-    int height = screen_width * H / W;
-    return {0, (screen_height - height) / 2, screen_width, height};
-}
-
-// The picture pixel at this offset into an area of span screen pixels over count picture pixels.
-int picture_pixel(int offset, int span, int count) {
-    return (2 * offset + 1) * count / (2 * span);
-}
-
-RgbImage expected_screen(const RgbImage& picture, int screen_width, int screen_height) {
-    Placement area = placement_on(screen_width, screen_height);
-    RgbImage screen;
-    screen.width = screen_width;
-    screen.height = screen_height;
-    screen.pixels.assign(static_cast<size_t>(screen_width) * screen_height, 0);
-    for (int y = 0; y < area.height; ++y) {
-        int picture_y = picture_pixel(y, area.height, H);
-        for (int x = 0; x < area.width; ++x) {
-            screen.pixels[static_cast<size_t>(area.top + y) * screen_width + area.left + x] =
-                picture.at(picture_pixel(x, area.width, W), picture_y);
-        }
-    }
-    return screen;
-}
+// 1920 x 1080 by 2.25, 3840 x 2160 by 4.5) or is (2560 x 1440 by 3), mapped as
+// picture_on_screen says.
 
 // The screen pixels that show picture pixels first..last along one axis.
 std::pair<int, int> screen_span(int first, int last, int span, int count) {
@@ -421,7 +384,7 @@ TEST_P(BackendScreenSizes, PictureIsMappedPixelByPixelAndAPresentDrawsOnlyWhatCh
     FrameToShow frame;
     frame.pixels = picture.data();
     backend_present(frame);
-    RgbImage want = expected_screen(to_rgb(picture), size.width, size.height);
+    RgbImage want = picture_on_screen(to_rgb(picture), size.width, size.height);
     RgbImage screen =
         capture_until([&](const RgbImage& s) { return count_differences(s, want) == 0; });
     ASSERT_EQ(count_differences(screen, want), 0) << "the first picture";
@@ -444,7 +407,7 @@ TEST_P(BackendScreenSizes, PictureIsMappedPixelByPixelAndAPresentDrawsOnlyWhatCh
             for (int x = step.left; x < step.left + step.width; ++x) picture[y * W + x] = colour;
         }
         backend_present(frame);
-        want = expected_screen(to_rgb(picture), size.width, size.height);
+        want = picture_on_screen(to_rgb(picture), size.width, size.height);
         screen = capture_until([&](const RgbImage& s) { return count_differences(s, want) == 0; });
         ASSERT_EQ(count_differences(screen, want), 0) << step.what;
         auto [from_x, to_x] = screen_span(step.left, step.left + step.width - 1, area.width, W);

@@ -18,6 +18,35 @@ int ignore_x_errors(Display*, XErrorEvent*) {
 
 }  // namespace
 
+Placement placement_on(int screen_width, int screen_height) {
+    if (screen_width * 480 >= screen_height * 640) {
+        int width = screen_height * 640 / 480;
+        return {(screen_width - width) / 2, 0, width, screen_height};
+    }
+    int height = screen_width * 480 / 640;
+    return {0, (screen_height - height) / 2, screen_width, height};
+}
+
+int picture_pixel(int offset, int span, int count) {
+    return (2 * offset + 1) * count / (2 * span);
+}
+
+RgbImage picture_on_screen(const RgbImage& picture, int screen_width, int screen_height) {
+    Placement area = placement_on(screen_width, screen_height);
+    RgbImage screen;
+    screen.width = screen_width;
+    screen.height = screen_height;
+    screen.pixels.assign(static_cast<size_t>(screen_width) * screen_height, 0);
+    for (int y = 0; y < area.height; ++y) {
+        int picture_y = picture_pixel(y, area.height, picture.height);
+        for (int x = 0; x < area.width; ++x) {
+            screen.pixels[static_cast<size_t>(area.top + y) * screen_width + area.left + x] =
+                picture.at(picture_pixel(x, area.width, picture.width), picture_y);
+        }
+    }
+    return screen;
+}
+
 bool SizedXServer::start(int width, int height) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) return false;
