@@ -270,7 +270,10 @@ void show_frame(const uint8_t* pixels, const FrameToShow& frame) {
         return;
     }
     SDL_Rect sent = scale_part(area);
-    if (!SDL_RectEmpty(&sent)) SDL_UpdateWindowSurfaceRects(display.window, &sent, 1);
+    // A window that changed size has new memory, to be drawn whole.
+    if (!SDL_RectEmpty(&sent) && SDL_UpdateWindowSurfaceRects(display.window, &sent, 1) != 0) {
+        show_whole_picture();
+    }
 }
 
 // Full screen is asked of the window manager; without one the request does nothing, so the
