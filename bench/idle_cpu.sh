@@ -3,17 +3,22 @@
 # kind of wait: the title screen (its banner moves), the CONTENTS menu, an instruction page,
 # the escape dialog, a BSRI item waiting for a rating, the sex question, the subject's results
 # with the subject menu, the class table, the dialog before results are dropped, and the
-# Estimation experiment's first prompt (its bubbles rise there, a row every 10 ms).
-# Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]   (default: build, 5)
-# Runs the program in a private X server (tools/with-xvfb) at full screen, driving it with
-# xdotool along the way the keys of each step take it.
+# Estimation experiment's first prompt (its bubbles rise there, a row every 10 ms), the
+# Poggendorff instruction page (its line moves) and a Memory word pair (a still screen shown for
+# a timed while); and the program's resident memory at the CONTENTS.
+# Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS] [WIDTHxHEIGHT]   (default: build, 5, 1280x1024)
+# Runs the program in a private X server (tools/with-xvfb) of that size at full screen, driving
+# it with xdotool along the way the keys of each step take it. SDL_RENDER_DRIVER and the like
+# pass through to the program.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd) || exit 1
 seconds=${2:-5}
+size=${3:-1280x1024}
 
 if [ "${QUORVANE_IDLE_INSIDE:-}" != 1 ]; then
-    QUORVANE_IDLE_INSIDE=1 exec "$root/tools/with-xvfb" "$0" "$build" "$seconds"
+    QUORVANE_IDLE_INSIDE=1 XVFB_SCREEN_SIZE=$size exec "$root/tools/with-xvfb" "$0" "$build" \
+        "$seconds" "$size"
 fi
 
 program="$build/quorvane"
@@ -39,6 +44,12 @@ measure() {
         'BEGIN { printf "%-36s %5.2f %% of one core over %d s\n", l, 100 * d / (hz * s), s }'
 }
 
+resident() {
+    local kb
+    kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+    awk -v kb="$kb" -v l="$2" 'BEGIN { printf "%-36s %5.1f MB resident\n", l, kb / 1024 }'
+}
+
 key() {
     xdotool key "$1"
     sleep "${2:-1}"
@@ -58,6 +69,7 @@ sleep 2
 measure "title screen (the banner moves)" || true
 key Return
 measure "CONTENTS menu" || true
+resident "$pid" "CONTENTS menu" || true
 key F1 2
 measure "instruction page (Muller-Lyer)" || true
 key Escape
@@ -78,6 +90,17 @@ key F1
 
 key F7 2
 measure "Estimation prompt (bubbles)" || true
+key Escape 0.5
+key F3
+
+key F2 2
+measure "instruction page (Poggendorff)" || true
+key Escape 0.5
+key F3
+
+key F3 2
+key Return 2
+measure "Memory word pair (timed, still)" || true
 key Escape 0.5
 key F3
 

@@ -1,5 +1,6 @@
-// What the SDL backend costs: a present of the 640 x 480 screen (conversion, upload, scaled
-// draw), the precision of its waits, and how soon the speaker follows a switch.
+// What the SDL backend costs: opening the display (the window shown), its first present of the
+// whole picture, the threads and memory it leaves, a present of a small change, the precision of
+// its waits, how soon the speaker follows a switch, and closing the display.
 // Run it under tools/with-xvfb; with SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE=FILE it also
 // measures the speaker (from the samples written to FILE).
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,15 +111,39 @@ void bench_speaker(const char* path) {
     report("10 ms tone, length as played", lengths, "ms");
 }
 
+// A line of /proc/self/status ("Threads", "VmRSS"), its number.
+long own_status(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(name + ":", 0) != 0) continue;
+        std::istringstream value(line.substr(name.size() + 1));
+        long number = 0;
+        value >> number;
+        return number;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main() {
     std::vector<uint8_t> pixels(640 * 480, 1);
+    long resident_before_kb = own_status("VmRSS");
+    TimePoint opening = SteadyClock::now();
     int result = backend_open_display(pixels.data());
+    TimePoint opened = SteadyClock::now();
     if (result != 0) {
         std::fprintf(stderr, "sdl_backend_bench: the display did not open (%d)\n", result);
         return 1;
     }
+    FrameToShow whole;
+    whole.pixels = pixels.data();
+    TimePoint shown = backend_present(whole);
+    std::printf("open (the window shown)  %8.1f ms\n", micros(opened - opening) / 1000);
+    std::printf("first present (whole)    %8.1f ms\n", micros(shown - opened) / 1000);
+    std::printf("threads after open       %8ld\n", own_status("Threads"));
+    std::printf("resident added by open   %8.1f MB\n",
+                (own_status("VmRSS") - resident_before_kb) / 1024.0);
     for (int i = 0; i < 20; ++i) {
         drain_events();
         std::this_thread::sleep_for(10ms);
@@ -127,6 +153,8 @@ int main() {
     const char* audio_file = std::getenv("SDL_DISKAUDIOFILE");
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     if (audio_file && driver && std::string(driver) == "disk") bench_speaker(audio_file);
+    TimePoint closing = SteadyClock::now();
     backend_close_display();
+    std::printf("close                    %8.1f ms\n", micros(SteadyClock::now() - closing) / 1000);
     return 0;
 }

@@ -1,14 +1,12 @@
 // The screen, keyboard and mouse through SDL: a full-screen (or windowed) letterboxed 4:3
-// picture scaled by nearest neighbour, and the window's events as PC key codes and 640 x 480
-// pointer positions.
+// picture scaled by nearest neighbour into the window's own memory, and the window's events as
+// PC key codes and 640 x 480 pointer positions.
 //
 // Display failures as graphics result codes:
 //   video subsystem fails to start, no display, or only a driver that draws into memory
 //                                                  -> GR_NOT_DETECTED
-//   no render driver built in at all               -> GR_FILE_NOT_FOUND
-//   no render driver works with the window         -> GR_INVALID_DRIVER
-//   the screen texture cannot be made              -> GR_NO_LOAD_MEM
-//   the window or the logical size is refused      -> GR_ERROR
+//   the window's memory cannot be had              -> GR_INVALID_DRIVER
+//   the window is refused                          -> GR_ERROR
 #include <SDL.h>
 
 #include <algorithm>
@@ -30,11 +28,6 @@ namespace {
 constexpr int WIDTH = SCREEN_WIDTH;
 constexpr int HEIGHT = SCREEN_HEIGHT;
 
-// The palette as ARGB8888, opaque.
-constexpr uint32_t argb(int colour) {
-    return 0xFF000000u | palette_rgb[colour];
-}
-
 // The pointer: '#' black outline, 'o' white inside, hot spot at the top-left corner.
 constexpr const char* POINTER_SHAPE[] = {
     "#           ", "##          ", "#o#         ", "#oo#        ", "#ooo#       ", "#oooo#      ",
@@ -45,24 +38,30 @@ constexpr int POINTER_WIDTH = 12;
 
 struct Display {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    // The window's own memory, which keeps the picture between presents, so that a present
+    // scales and sends only the screen pixels of what changed.
+    SDL_Surface* surface = nullptr;
     const uint8_t* framebuffer = nullptr;
-    std::vector<uint32_t> upload;  // what the texture holds: the picture with the pointer on it
-    std::vector<uint8_t> uploaded_picture;  // the picture under the pointer in the texture
-    bool uploaded = false;
-    // SDL's software renderer draws into the window's own memory, which keeps the picture
-    // between presents: once all of it is drawn at a size, a present need only redraw the part
-    // that changed and send that.
-    bool draws_in_window_memory = false;
-    bool whole_drawn = false;
-    int drawn_width = 0;
-    int drawn_height = 0;
-    bool pointer_uploaded = false;
-    int uploaded_pointer_x = 0;
-    int uploaded_pointer_y = 0;
+    std::vector<uint8_t> shown_picture;  // the picture as the window holds it, without pointer
+    std::vector<uint8_t> shown;          // the picture with the pointer on it
+    bool drawn = false;
+    // The largest 4:3 area of the window, centred, and the picture pixel of each of its
+    // columns and rows: the one whose span holds the screen pixel's centre.
+    int area_left = 0;
+    int area_top = 0;
+    int area_width = 0;
+    int area_height = 0;
+    std::vector<int> picture_column;
+    std::vector<int> picture_row;
+    // The first screen offset in the area of each picture column and row, and one past the last.
+    std::vector<int> first_column;
+    std::vector<int> first_row;
+    uint32_t surface_colours[16] = {};
+    bool pointer_shown = false;
+    int shown_pointer_x = 0;
+    int shown_pointer_y = 0;
     bool fullscreen = false;
-    // What Alt+Enter asked for. A switch waits up to 100 ms for a window manager, so it is made
+    // What Alt+Enter asked for. A switch may wait 100 ms for a window manager, so it is made
     // only once the events waiting have been taken: a burst of presses costs one switch to the
     // state its last press asked for, and the keys typed among them are not held up behind it.
     bool fullscreen_wanted = false;
@@ -95,8 +94,7 @@ void draw_pointer(int px, int py) {
             int x = px + dx;
             char c = POINTER_SHAPE[dy][dx];
             if (x < 0 || x >= WIDTH || c == ' ') continue;
-            display.upload[static_cast<size_t>(y) * WIDTH + x] =
-                c == '#' ? argb(BLACK) : argb(WHITE);
+            display.shown[static_cast<size_t>(y) * WIDTH + x] = c == '#' ? BLACK : WHITE;
         }
     }
 }
@@ -105,8 +103,8 @@ SDL_Rect pointer_area(int px, int py) {
     return {px, py, POINTER_WIDTH, static_cast<int>(std::size(POINTER_SHAPE))};
 }
 
-// The smallest rectangle holding every pixel where the new picture differs from the one in the
-// texture; empty when none does. Comparing costs far less than converting and uploading all.
+// The smallest rectangle holding every pixel where the new picture differs from the one the
+// window holds; empty when none does. Comparing costs far less than scaling and sending all.
 SDL_Rect changed_area(const uint8_t* pixels) {
     int top = HEIGHT;
     int bottom = -1;
@@ -114,7 +112,7 @@ SDL_Rect changed_area(const uint8_t* pixels) {
     int right = -1;
     for (int y = 0; y < HEIGHT; ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * WIDTH;
-        const uint8_t* old_row = display.uploaded_picture.data() + static_cast<size_t>(y) * WIDTH;
+        const uint8_t* old_row = display.shown_picture.data() + static_cast<size_t>(y) * WIDTH;
         if (std::memcmp(row, old_row, WIDTH) == 0) continue;
         top = std::min(top, y);
         bottom = y;
@@ -137,88 +135,152 @@ SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
     return both;
 }
 
-// Takes the new picture and pointer into the texture, converting and uploading only the part
-// that differs from what it holds; returns that part.
-SDL_Rect update_texture(const uint8_t* pixels, const FrameToShow& frame) {
+// The picture pixel at this offset into a span of screen pixels showing count picture pixels:
+// the one whose span holds the screen pixel's centre, the second of the two where the centre
+// falls on their border (as OpenGL drawn by the processor mostly chose).
+int picture_pixel(int offset, int span, int count) {
+    return (2 * offset + 1) * count / (2 * span);
+}
+
+void map_axis(int span, int count, std::vector<int>& picture_of, std::vector<int>& first_of) {
+    picture_of.resize(static_cast<size_t>(span));
+    first_of.assign(static_cast<size_t>(count) + 1, span);
+    for (int offset = span - 1; offset >= 0; --offset) {
+        int pixel = picture_pixel(offset, span, count);
+        picture_of[static_cast<size_t>(offset)] = pixel;
+        first_of[static_cast<size_t>(pixel)] = offset;
+    }
+    // A picture pixel that no screen pixel shows (a window smaller than the picture) starts
+    // where the next one does.
+    for (int pixel = count - 1; pixel >= 0; --pixel) {
+        first_of[pixel] = std::min(first_of[pixel], first_of[pixel + 1]);
+    }
+}
+
+// The area and maps for the window's present size, and the palette in its memory's format.
+void place_picture(int width, int height) {
+    if (static_cast<long>(width) * HEIGHT >= static_cast<long>(height) * WIDTH) {
+        display.area_width = height * WIDTH / HEIGHT;
+        display.area_height = height;
+    } else {
+        display.area_width = width;
+        display.area_height = width * HEIGHT / WIDTH;
+    }
+    display.area_left = (width - display.area_width) / 2;
+    display.area_top = (height - display.area_height) / 2;
+    map_axis(display.area_width, WIDTH, display.picture_column, display.first_column);
+    map_axis(display.area_height, HEIGHT, display.picture_row, display.first_row);
+    for (int colour = 0; colour < 16; ++colour) {
+        uint32_t rgb = palette_rgb[colour];
+        display.surface_colours[colour] =
+            SDL_MapRGB(display.surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+}
+
+void put_pixel(uint8_t* at, int bytes_per_pixel, uint32_t value) {
+    switch (bytes_per_pixel) {
+        case 4:
+            std::memcpy(at, &value, 4);
+            break;
+        case 2: {
+            auto value16 = static_cast<uint16_t>(value);
+            std::memcpy(at, &value16, 2);
+            break;
+        }
+        default:
+            for (int i = 0; i < bytes_per_pixel; ++i)
+                at[i] = static_cast<uint8_t>(value >> (8 * i));
+            break;
+    }
+}
+
+// Scales a part of the shown picture into the window's memory; returns the screen rectangle it
+// covers. Each picture row is scaled once and copied to the screen rows that repeat it.
+SDL_Rect scale_part(const SDL_Rect& part) {
+    SDL_Surface* surface = display.surface;
+    int from_x = display.first_column[part.x];
+    int to_x = display.first_column[part.x + part.w];
+    int from_y = display.first_row[part.y];
+    int to_y = display.first_row[part.y + part.h];
+    if (from_x >= to_x || from_y >= to_y) return {0, 0, 0, 0};
+    int bytes_per_pixel = surface->format->BytesPerPixel;
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    size_t row_bytes = static_cast<size_t>(to_x - from_x) * bytes_per_pixel;
+    const uint8_t* scaled_row = nullptr;
+    int scaled_picture_row = -1;
+    for (int y = from_y; y < to_y; ++y) {
+        uint8_t* out = pixels + static_cast<size_t>(display.area_top + y) * surface->pitch +
+                       static_cast<size_t>(display.area_left + from_x) * bytes_per_pixel;
+        int picture_y = display.picture_row[y];
+        if (picture_y == scaled_picture_row) {
+            std::memcpy(out, scaled_row, row_bytes);
+            continue;
+        }
+        const uint8_t* source = display.shown.data() + static_cast<size_t>(picture_y) * WIDTH;
+        if (bytes_per_pixel == 4) {
+            auto* out32 = reinterpret_cast<uint32_t*>(out);
+            for (int x = from_x; x < to_x; ++x) {
+                out32[x - from_x] = display.surface_colours[source[display.picture_column[x]] & 15];
+            }
+        } else {
+            for (int x = from_x; x < to_x; ++x) {
+                put_pixel(out + static_cast<size_t>(x - from_x) * bytes_per_pixel, bytes_per_pixel,
+                          display.surface_colours[source[display.picture_column[x]] & 15]);
+            }
+        }
+        scaled_row = out;
+        scaled_picture_row = picture_y;
+    }
+    return {display.area_left + from_x, display.area_top + from_y, to_x - from_x, to_y - from_y};
+}
+
+// The window's memory for its present size, found again after the window changed size.
+bool take_surface() {
+    display.surface = SDL_GetWindowSurface(display.window);
+    if (!display.surface || !display.surface->pixels) return false;
+    place_picture(display.surface->w, display.surface->h);
+    return true;
+}
+
+// All of the window drawn again and sent: the picture and the black bars around it.
+void show_whole_picture() {
+    if (!display.window) return;
+    if (!take_surface()) return;
+    SDL_FillRect(display.surface, nullptr, display.surface_colours[BLACK]);
+    if (display.drawn) scale_part({0, 0, WIDTH, HEIGHT});
+    SDL_UpdateWindowSurface(display.window);
+}
+
+// Takes the new picture and pointer into the window, scaling and sending only the screen
+// pixels of the part that differs from what it holds.
+void show_frame(const uint8_t* pixels, const FrameToShow& frame) {
     const SDL_Rect whole{0, 0, WIDTH, HEIGHT};
-    SDL_Rect area = !display.uploaded ? whole : pixels ? changed_area(pixels) : SDL_Rect{};
-    if (display.pointer_uploaded) {
-        area = united(area, pointer_area(display.uploaded_pointer_x, display.uploaded_pointer_y));
+    SDL_Rect area = !display.drawn ? whole : pixels ? changed_area(pixels) : SDL_Rect{};
+    if (display.pointer_shown) {
+        area = united(area, pointer_area(display.shown_pointer_x, display.shown_pointer_y));
     }
     if (frame.pointer_visible) area = united(area, pointer_area(frame.pointer_x, frame.pointer_y));
-    display.pointer_uploaded = frame.pointer_visible;
-    display.uploaded_pointer_x = frame.pointer_x;
-    display.uploaded_pointer_y = frame.pointer_y;
-    if (!SDL_IntersectRect(&area, &whole, &area)) return {0, 0, 0, 0};
+    display.pointer_shown = frame.pointer_visible;
+    display.shown_pointer_x = frame.pointer_x;
+    display.shown_pointer_y = frame.pointer_y;
+    bool first = !display.drawn;
+    display.drawn = true;
+    if (!SDL_IntersectRect(&area, &whole, &area)) return;
     for (int y = area.y; y < area.y + area.h; ++y) {
         size_t start = static_cast<size_t>(y) * WIDTH + area.x;
-        if (pixels) std::memcpy(&display.uploaded_picture[start], pixels + start, area.w);
-        for (size_t i = start; i < start + area.w; ++i) {
-            display.upload[i] = argb(display.uploaded_picture[i] & 15);
-        }
+        if (pixels) std::memcpy(&display.shown_picture[start], pixels + start, area.w);
+        std::memcpy(&display.shown[start], &display.shown_picture[start], area.w);
     }
     if (frame.pointer_visible) draw_pointer(frame.pointer_x, frame.pointer_y);
-    size_t first = static_cast<size_t>(area.y) * WIDTH + area.x;
-    SDL_UpdateTexture(display.texture, &area, &display.upload[first], WIDTH * 4);
-    return area;
-}
-
-bool make_texture() {
-    display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT);
-    // Every pixel is opaque: copied, not blended.
-    if (display.texture) SDL_SetTextureBlendMode(display.texture, SDL_BLENDMODE_NONE);
-    return display.texture != nullptr;
-}
-
-void show_texture() {
-    SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(display.renderer);
-    if (display.uploaded) SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr);
-    SDL_RenderPresent(display.renderer);
-    display.whole_drawn = display.draws_in_window_memory && display.uploaded;
-    SDL_GetRendererOutputSize(display.renderer, &display.drawn_width, &display.drawn_height);
-}
-
-// The whole number the letterboxed picture is scaled by in an area of this size, or 0 when the
-// scale is not whole: then every renderer spreads the picture's pixels over the screen's in its
-// own way.
-int whole_scale(int width, int height) {
-    int scale = std::min(width / WIDTH, height / HEIGHT);
-    bool whole = scale >= 1 && (width == scale * WIDTH || height == scale * HEIGHT);
-    return whole ? scale : 0;
-}
-
-// Draws and sends only the part of the picture that changed, where the window's memory holds
-// the rest at the same size and the picture is scaled by a whole number, so that a part lands on
-// exactly the pixels it has within the whole; false where it cannot.
-bool show_part(const SDL_Rect& area) {
-    if (!display.whole_drawn) return false;
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(display.renderer, &width, &height);
-    if (width != display.drawn_width || height != display.drawn_height) return false;
-    int scale = whole_scale(width, height);
-    if (scale == 0) return false;
-    if (SDL_RectEmpty(&area)) return true;
-    if (SDL_RenderCopy(display.renderer, display.texture, &area, &area) != 0) return false;
-    SDL_RenderFlush(display.renderer);
-    SDL_Rect sent{(width - WIDTH * scale) / 2 + area.x * scale,
-                  (height - HEIGHT * scale) / 2 + area.y * scale, area.w * scale, area.h * scale};
-    return SDL_UpdateWindowSurfaceRects(display.window, &sent, 1) == 0;
-}
-
-void upload_and_show() {
-    SDL_UpdateTexture(display.texture, nullptr, display.upload.data(), WIDTH * 4);
-    display.uploaded = true;
-    show_texture();
-}
-
-// After the renderer lost its textures: a new one with the last picture.
-void recover_texture() {
-    if (display.texture) SDL_DestroyTexture(display.texture);
-    if (!make_texture()) return;
-    if (display.uploaded) upload_and_show();
+    if (first || !display.surface) {
+        show_whole_picture();
+        return;
+    }
+    SDL_Rect sent = scale_part(area);
+    // A window that changed size has new memory, to be drawn whole.
+    if (!SDL_RectEmpty(&sent) && SDL_UpdateWindowSurfaceRects(display.window, &sent, 1) != 0) {
+        show_whole_picture();
+    }
 }
 
 // Full screen is asked of the window manager; without one the request does nothing, so the
@@ -229,7 +291,11 @@ void enter_fullscreen() {
         SDL_SetWindowPosition(display.window, bounds.x, bounds.y);
         SDL_SetWindowSize(display.window, bounds.w, bounds.h);
     }
-    SDL_SetWindowFullscreen(display.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Without a window manager the window at the display's size is full screen already, and
+    // asking for it would wait 100 ms for an answer at show and again at close.
+    if (sdl_window_manager_runs(display.window)) {
+        SDL_SetWindowFullscreen(display.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     display.fullscreen = true;
 }
 
@@ -250,18 +316,21 @@ void switch_if_asked() {
     } else {
         enter_fullscreen();
     }
-    show_texture();
+    show_whole_picture();
     if (sdl_observer.switched) sdl_observer.switched(display.fullscreen);
 }
 
-// Window coordinates in the logical 640 x 480 picture, clamped to it (the letterbox bars give
-// positions outside).
+// Window coordinates as the picture pixel shown there; over the bars, the nearest edge's.
 void to_screen(int window_x, int window_y, int& x, int& y) {
-    float logical_x = 0;
-    float logical_y = 0;
-    SDL_RenderWindowToLogical(display.renderer, window_x, window_y, &logical_x, &logical_y);
-    x = std::clamp(static_cast<int>(logical_x), 0, WIDTH - 1);
-    y = std::clamp(static_cast<int>(logical_y), 0, HEIGHT - 1);
+    if (display.picture_column.empty() || display.picture_row.empty()) {
+        x = std::clamp(window_x, 0, WIDTH - 1);
+        y = std::clamp(window_y, 0, HEIGHT - 1);
+        return;
+    }
+    int column = std::clamp(window_x - display.area_left, 0, display.area_width - 1);
+    int row = std::clamp(window_y - display.area_top, 0, display.area_height - 1);
+    x = display.picture_column[static_cast<size_t>(column)];
+    y = display.picture_row[static_cast<size_t>(row)];
 }
 
 void push_pointer(BackendEventKind kind, int x, int y) {
@@ -391,7 +460,7 @@ void on_window_event(const SDL_WindowEvent& window) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-            show_texture();
+            show_whole_picture();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A release outside the window may never arrive; do not leave a button held.
@@ -418,9 +487,13 @@ void translate(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             on_text(event.text.text);
             break;
-        case SDL_MOUSEMOTION:
-            push_pointer(BackendEventKind::MouseMove, event.motion.x, event.motion.y);
+        case SDL_MOUSEMOTION: {
+            int x = 0;
+            int y = 0;
+            to_screen(event.motion.x, event.motion.y, x, y);
+            push_pointer(BackendEventKind::MouseMove, x, y);
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int bit = button_bit(event.button.button);
@@ -430,14 +503,14 @@ void translate(const SDL_Event& event) {
             } else {
                 display.buttons &= ~bit;
             }
-            push_pointer(BackendEventKind::MouseButtons, event.button.x, event.button.y);
+            int x = 0;
+            int y = 0;
+            to_screen(event.button.x, event.button.y, x, y);
+            push_pointer(BackendEventKind::MouseButtons, x, y);
             break;
         }
         case SDL_WINDOWEVENT:
             on_window_event(event.window);
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-            recover_texture();
             break;
         case SDL_SYSWMEVENT:
             if (event.syswm.msg) {
@@ -498,55 +571,6 @@ int chosen_display_index() {
     return 0;
 }
 
-// OpenGL drawn by the processor (Mesa's llvmpipe, softpipe or swrast, as under a virtual X
-// server or in a machine without a graphics driver).
-bool drawn_by_processor(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
-        return false;
-    }
-    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
-    using GetString = const unsigned char* (*)(unsigned);
-    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (!get_string || !SDL_GL_GetCurrentContext()) return false;
-    const char* name = reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME));
-    if (!name) return false;
-    for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-        if (std::strstr(name, rasteriser)) return true;
-    }
-    return false;
-}
-
-int render_driver_index(const char* name) {
-    for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
-        SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(index, &info) == 0 && std::strcmp(info.name, name) == 0) {
-            return index;
-        }
-    }
-    return -1;
-}
-
-// The system's renderer, unless it is OpenGL drawn by the processor: that scales and sends the
-// whole window through a software OpenGL at every present, where SDL's own software renderer
-// writes straight to the window's memory at a fraction of the cost. Only where the display
-// scales the picture by a whole number (and a window at 1 x), so that both put each picture
-// pixel on the same screen pixels. SDL_RENDER_DRIVER still picks one by name.
-SDL_Renderer* make_renderer(SDL_Window* window, const SDL_Rect& display_bounds) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer || std::getenv("SDL_RENDER_DRIVER") ||
-        whole_scale(display_bounds.w, display_bounds.h) == 0 || !drawn_by_processor(renderer)) {
-        return renderer;
-    }
-    int software = render_driver_index("software");
-    if (software < 0) return renderer;
-    SDL_DestroyRenderer(renderer);
-    // Else the window's memory would itself be an OpenGL texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = SDL_CreateRenderer(window, software, 0);
-    return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
-}
-
 int fail_open(int result) {
     backend_close_display();
     return result;
@@ -568,14 +592,18 @@ int backend_open_display(const uint8_t* framebuffer) {
     if (driver && std::strcmp(driver, "x11") == 0) sdl_end_when_x_display_lost();
     display = Display{};
     display.framebuffer = framebuffer;
-    display.upload.assign(static_cast<size_t>(WIDTH) * HEIGHT, argb(BLACK));
-    display.uploaded_picture.assign(static_cast<size_t>(WIDTH) * HEIGHT, BLACK);
+    display.shown_picture.assign(static_cast<size_t>(WIDTH) * HEIGHT, BLACK);
+    display.shown.assign(static_cast<size_t>(WIDTH) * HEIGHT, BLACK);
     if (SDL_GetNumVideoDisplays() < 1 || invisible_driver()) return fail_open(GR_NOT_DETECTED);
-    if (SDL_GetNumRenderDrivers() < 1) return fail_open(GR_FILE_NOT_FOUND);
+    // X11 gives the window's memory as a shared image that the server copies from; otherwise
+    // SDL would make it an OpenGL texture, drawn and sent whole at every update, with a
+    // renderer's threads and memory for the whole run.
+    if (driver && std::strcmp(driver, "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     int index = chosen_display_index();
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(index, &bounds) != 0) return fail_open(GR_NOT_DETECTED);
-    const SDL_Rect display_bounds = bounds;
     if (display_choice.windowed) {
         bounds = {static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(index)),
                   static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(index)), WIDTH, HEIGHT};
@@ -583,15 +611,7 @@ int backend_open_display(const uint8_t* framebuffer) {
     display.window = SDL_CreateWindow("Quorvane", bounds.x, bounds.y, bounds.w, bounds.h,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!display.window) return fail_open(GR_ERROR);
-    // The renderer may remake the window for its own kind of drawing; it is shown only after
-    // that, so that no key typed early goes to a window about to vanish.
-    display.renderer = make_renderer(display.window, display_bounds);
-    if (!display.renderer) return fail_open(GR_INVALID_DRIVER);
-    SDL_RendererInfo info;
-    display.draws_in_window_memory = SDL_GetRendererInfo(display.renderer, &info) == 0 &&
-                                     std::strcmp(info.name, "software") == 0;
-    if (SDL_RenderSetLogicalSize(display.renderer, WIDTH, HEIGHT) != 0) return fail_open(GR_ERROR);
-    if (!make_texture()) return fail_open(GR_NO_LOAD_MEM);
+    if (!take_surface()) return fail_open(GR_INVALID_DRIVER);
     if (!display_choice.windowed) enter_fullscreen();
     display.fullscreen_wanted = display.fullscreen;
     SDL_ShowWindow(display.window);
@@ -599,7 +619,9 @@ int backend_open_display(const uint8_t* framebuffer) {
     SDL_StartTextInput();
     if (driver && std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     sdl_audio_open();
-    upload_and_show();
+    // Black until the first present.
+    display.drawn = true;
+    show_whole_picture();
     return GR_OK;
 }
 
@@ -625,9 +647,14 @@ void backend_choose_display(int display_number, bool windowed) {
 
 void backend_close_display() {
     sdl_keep_libraries_loaded();
-    if (display.texture) SDL_DestroyTexture(display.texture);
-    if (display.renderer) SDL_DestroyRenderer(display.renderer);
     if (display.window) {
+        // SDL wakes a wait on the connection through the window of the last wait, at the next
+        // event added from anywhere; once the window is gone that wake is an X error, which ends
+        // the program with status 1. An event added now spends it while the window is there.
+        SDL_Event spent;
+        SDL_zero(spent);
+        spent.type = SDL_USEREVENT;
+        SDL_PushEvent(&spent);
         SDL_ShowCursor(SDL_ENABLE);
         SDL_DestroyWindow(display.window);
     }
@@ -637,11 +664,9 @@ void backend_close_display() {
 }
 
 TimePoint backend_present(const FrameToShow& frame) {
-    if (!display.renderer || !display.texture) return SteadyClock::now();
+    if (!display.window) return SteadyClock::now();
     const uint8_t* pixels = frame.pixels ? frame.pixels : display.framebuffer;
-    SDL_Rect changed = update_texture(pixels, frame);
-    display.uploaded = true;
-    if (!show_part(changed)) show_texture();
+    show_frame(pixels, frame);
     TimePoint shown = SteadyClock::now();
     if (sdl_observer.presented) sdl_observer.presented(shown);
     return shown;

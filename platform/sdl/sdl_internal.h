@@ -1,6 +1,8 @@
 // Shared between the files of the SDL backend; nothing outside platform/sdl includes this.
 #pragma once
 
+#include <SDL.h>
+
 #include <chrono>
 
 struct SDL_SysWMmsg;
@@ -34,3 +36,6 @@ void sdl_keep_libraries_loaded();
 // into the window, not as it was then: after a switch that moved the window under the pointer,
 // an Alt+Enter typed meanwhile could come out as a plain Enter.
 bool sdl_x11_key_press_alt(const SDL_SysWMmsg& message, bool& alt_held);
+
+// Whether a window manager looks after the window's screen; true where that cannot be told.
+bool sdl_window_manager_runs(SDL_Window* window);

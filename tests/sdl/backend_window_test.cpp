@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/keymap.h"
 #include "platform/sdl/sdl_observer.h"
+#include "tests/sdl/sized_server.h"
 #include "tests/sdl/x_screen.h"
 
 namespace {
@@ -310,6 +312,152 @@ TEST_F(BackendWindow, PresentsOfSmallChangesLeaveTheScreenEqualToThePicture) {
         }
     }
 }
+
+// The picture at other screen sizes, where the scale is no whole number (1366 x 768 by 1.6,
+// 1920 x 1080 by 2.25, 3840 x 2160 by 4.5) or is (2560 x 1440 by 3), mapped as
+// picture_on_screen says.
+
+// The screen pixels that show picture pixels first..last along one axis.
+std::pair<int, int> screen_span(int first, int last, int span, int count) {
+    int from = span;
+    int to = -1;
+    for (int offset = 0; offset < span; ++offset) {
+        int pixel = picture_pixel(offset, span, count);
+        if (pixel >= first && pixel <= last) {
+            from = std::min(from, offset);
+            to = std::max(to, offset);
+        }
+    }
+    return {from, to};
+}
+
+struct SizeCase {
+    const char* name;
+    int width;
+    int height;
+    const char* render_driver;  // SDL_RENDER_DRIVER, or none
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BackendScreenSizes : public ::testing::TestWithParam<SizeCase> {
+  protected:
+    void SetUp() override {
+        const char* named = std::getenv("SDL_RENDER_DRIVER");
+        if (named) previous_driver = named;
+        had_driver = named != nullptr;
+        if (GetParam().render_driver) {
+            setenv("SDL_RENDER_DRIVER", GetParam().render_driver, 1);
+        } else {
+            unsetenv("SDL_RENDER_DRIVER");
+        }
+    }
+    void TearDown() override {
+        if (had_driver) {
+            setenv("SDL_RENDER_DRIVER", previous_driver.c_str(), 1);
+        } else {
+            unsetenv("SDL_RENDER_DRIVER");
+        }
+    }
+    std::string previous_driver;
+    bool had_driver = false;
+};
+
+struct SizeStep {
+    const char* what;
+    int left, top, width, height;  // the block set to the step's colour
+};
+
+TEST_P(BackendScreenSizes, PictureIsMappedPixelByPixelAndAPresentDrawsOnlyWhatChanged) {
+    const SizeCase& size = GetParam();
+    SizedXServer server;
+    ASSERT_TRUE(server.start(size.width, size.height));
+    // Closed before its server goes, whatever the test's end: a display lost under the backend
+    // ends the process quietly.
+    struct DisplayCloser {
+        ~DisplayCloser() { backend_close_display(); }
+    } closer;
+    std::vector<uint8_t> picture = test_picture();
+    ASSERT_EQ(backend_open_display(picture.data()), 0);
+    fail_when_display_lost();
+    FrameToShow frame;
+    frame.pixels = picture.data();
+    backend_present(frame);
+    RgbImage want = picture_on_screen(to_rgb(picture), size.width, size.height);
+    RgbImage screen =
+        capture_until([&](const RgbImage& s) { return count_differences(s, want) == 0; });
+    ASSERT_EQ(count_differences(screen, want), 0) << "the first picture";
+
+    DamageWatch damage;
+    ASSERT_TRUE(damage.start());
+    damage.take(200);
+    Placement area = placement_on(size.width, size.height);
+    const SizeStep steps[] = {
+        {"one pixel at the top-left corner", 0, 0, 1, 1},
+        {"one pixel at the bottom-right corner", 639, 479, 1, 1},
+        {"a banner's eight rows", 0, 470, 640, 8},
+        {"a short line", 321, 203, 1, 2},
+        {"a block on the checkerboard", 7, 9, 30, 11},
+    };
+    uint8_t colour = 0;
+    for (const SizeStep& step : steps) {
+        colour = static_cast<uint8_t>((colour + 5) % 16);
+        for (int y = step.top; y < step.top + step.height; ++y) {
+            for (int x = step.left; x < step.left + step.width; ++x) picture[y * W + x] = colour;
+        }
+        backend_present(frame);
+        want = picture_on_screen(to_rgb(picture), size.width, size.height);
+        screen = capture_until([&](const RgbImage& s) { return count_differences(s, want) == 0; });
+        ASSERT_EQ(count_differences(screen, want), 0) << step.what;
+        auto [from_x, to_x] = screen_span(step.left, step.left + step.width - 1, area.width, W);
+        auto [from_y, to_y] = screen_span(step.top, step.top + step.height - 1, area.height, H);
+        std::vector<ScreenRect> drawn = damage.take(200);
+        EXPECT_FALSE(drawn.empty()) << step.what;
+        for (const ScreenRect& rect : drawn) {
+            EXPECT_GE(rect.x, area.left + from_x - 1) << step.what;
+            EXPECT_LE(rect.x + rect.width, area.left + to_x + 2) << step.what;
+            EXPECT_GE(rect.y, area.top + from_y - 1) << step.what;
+            EXPECT_LE(rect.y + rect.height, area.top + to_y + 2) << step.what;
+        }
+    }
+
+    // The pointer over a screen pixel is over the picture pixel shown there; over the bars it
+    // is at the picture's nearest edge.
+    const std::pair<int, int> pointer_places[] = {
+        {area.left, area.top},
+        {area.left + 4, area.top + 4},
+        {area.left + area.width / 2 + 1, area.top + area.height / 3},
+        {area.left + area.width - 1, area.top + area.height - 1},
+        {0, 0},
+        {size.width - 1, size.height - 1},
+    };
+    for (auto [screen_x, screen_y] : pointer_places) {
+        ASSERT_TRUE(
+            xdotool("mousemove " + std::to_string(screen_x) + " " + std::to_string(screen_y)));
+        std::vector<BackendEvent> events = collect_events(150ms);
+        ASSERT_FALSE(events.empty()) << screen_x << "," << screen_y;
+        int offset_x = std::clamp(screen_x - area.left, 0, area.width - 1);
+        int offset_y = std::clamp(screen_y - area.top, 0, area.height - 1);
+        EXPECT_EQ(events.back().x, picture_pixel(offset_x, area.width, W))
+            << screen_x << "," << screen_y;
+        EXPECT_EQ(events.back().y, picture_pixel(offset_y, area.height, H))
+            << screen_x << "," << screen_y;
+    }
+}
+
+// Each size on a private server of its own; the renderer named or not, the picture keeps its
+// 4:3 frame and its mapping.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BackendScreenSizes,
+    ::testing::Values(SizeCase{"1366x768", 1366, 768, nullptr},
+                      SizeCase{"1920x1080", 1920, 1080, nullptr},
+                      SizeCase{"2560x1440", 2560, 1440, nullptr},
+                      SizeCase{"3840x2160", 3840, 2160, nullptr},
+                      SizeCase{"1920x1080_software_named", 1920, 1080, "software"},
+                      SizeCase{"1920x1080_opengl_named", 1920, 1080, "opengl"}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 struct KeyCase {
     const char* keys;  // xdotool key names

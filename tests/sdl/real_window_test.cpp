@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/sdl/sized_server.h"
 #include "tests/sdl/x_screen.h"
 #include "tests/support/files.h"
 #include "tests/support/processes.h"
@@ -399,5 +401,89 @@ TEST_F(RealWindow, WithoutADisplayTheProgramCannotDetectTheGraphicsCard) {
     EXPECT_EQ(program.wait_exit(20000ms), 0);
     EXPECT_EQ(program.output(), "Cannot detect graphics card\n\r");
 }
+
+// The real program full screen at other sizes: the CONTENTS are the headless run's picture
+// mapped onto the screen, every screen pixel, outside the pointer's box.
+struct ScreenSize {
+    const char* name;
+    int width;
+    int height;
+};
+
+void PrintTo(const ScreenSize& size, std::ostream* out) {
+    *out << size.name;
+}
+
+class RealWindowSizes : public ::testing::TestWithParam<ScreenSize> {
+  protected:
+    void TearDown() override {
+        if (!HasFailure()) {
+            for (const std::string& dir : made_dirs) std::filesystem::remove_all(dir);
+        }
+        made_dirs.clear();
+    }
+};
+
+// Screen pixels that differ from the picture mapped onto the screen, leaving out those that show
+// the pointer's box of picture pixels.
+int screen_mismatches(const RgbImage& screen, const RgbImage& want, Point pointer) {
+    if (screen.width != want.width || screen.height != want.height) return -1;
+    Placement area = placement_on(screen.width, screen.height);
+    int mismatches = 0;
+    for (int y = 0; y < screen.height; ++y) {
+        int row = std::clamp(y - area.top, 0, area.height - 1);
+        int picture_y = picture_pixel(row, area.height, H);
+        for (int x = 0; x < screen.width; ++x) {
+            int column = std::clamp(x - area.left, 0, area.width - 1);
+            int picture_x = picture_pixel(column, area.width, W);
+            bool in_area = x >= area.left && x < area.left + area.width && y >= area.top &&
+                           y < area.top + area.height;
+            if (in_area && in_pointer_box(pointer, picture_x, picture_y)) continue;
+            mismatches += screen.at(x, y) != want.at(x, y);
+        }
+    }
+    return mismatches;
+}
+
+TEST_P(RealWindowSizes, TheContentsAreTheHeadlessPictureMappedOntoTheScreen) {
+    const ScreenSize& size = GetParam();
+    SimRun sim = run_sim("sizes", "idle\nkey Enter\nidle\nshot contents\nkey F9\nidle\n");
+    RgbImage contents = sim.shot("contents");
+    ASSERT_EQ(contents.width, W) << "the headless run made no CONTENTS";
+    RgbImage want = picture_on_screen(contents, size.width, size.height);
+
+    SizedXServer server;
+    ASSERT_TRUE(server.start(size.width, size.height));
+    // The pointer rests at the screen's centre, over the picture pixel shown there.
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(size.width / 2) + " " +
+                        std::to_string(size.height / 2)));
+    Placement area = placement_on(size.width, size.height);
+    Point pointer = {picture_pixel(size.width / 2 - area.left, area.width, W),
+                     picture_pixel(size.height / 2 - area.top, area.height, H)};
+    Program program;
+    program.start(std::string("sizes-") + size.name);
+    ASSERT_TRUE(wait_for_window());
+    // The title takes any key; one pressed before it waits may go unseen, so it is pressed
+    // again until the CONTENTS are there.
+    auto give_up = Clock::now() + 20s;
+    RgbImage screen = capture_screen();
+    int mismatches = screen_mismatches(screen, want, pointer);
+    while (mismatches != 0 && Clock::now() < give_up) {
+        ASSERT_TRUE(xdotool("key Return"));
+        std::this_thread::sleep_for(300ms);
+        screen = capture_screen();
+        mismatches = screen_mismatches(screen, want, pointer);
+    }
+    if (mismatches != 0) write_png(program.dir + "/contents.png", screen);
+    EXPECT_EQ(mismatches, 0);
+    ASSERT_TRUE(xdotool("key F9"));
+    EXPECT_EQ(program.wait_exit(10000ms), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RealWindowSizes,
+    ::testing::Values(ScreenSize{"1366x768", 1366, 768}, ScreenSize{"1920x1080", 1920, 1080},
+                      ScreenSize{"2560x1440", 2560, 1440}, ScreenSize{"3840x2160", 3840, 2160}),
+    [](const ::testing::TestParamInfo<ScreenSize>& info) { return std::string(info.param.name); });
 
 }  // namespace
