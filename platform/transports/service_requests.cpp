@@ -297,16 +297,35 @@ ipp_t* job_request(ipp_op_t operation, const ServiceAddress& address, const std:
     return request;
 }
 
+namespace {
+
+// One request on a fresh connection; the answer, or null when none came by the deadline. The
+// request is always consumed.
+ipp_t* ask_in_time(const ServiceAddress& address, ipp_t* request, const char* resource,
+                   Clock::time_point deadline) {
+    ServiceConnection connection;
+    if (!service_connect(connection, address, deadline)) {
+        ippDelete(request);
+        return nullptr;
+    }
+    ipp_t* response = nullptr;
+    bool in_time = within_deadline(connection, deadline, [&] {
+        response = cupsDoRequest(connection.http, request, resource);
+    });
+    service_disconnect(connection);
+    if (in_time) return response;
+    ippDelete(response);
+    return nullptr;
+}
+
+}  // namespace
+
 CancelResult cancel_job(const ServiceAddress& address, const std::string& printer, int job,
                         Clock::time_point deadline) {
     CancelResult result;
-    ServiceConnection connection;
-    if (!service_connect(connection, address, deadline)) return result;
     ipp_t* request = job_request(IPP_OP_CANCEL_JOB, address, printer, job);
-    ipp_t* response = nullptr;
-    bool in_time = within_deadline(
-        connection, deadline, [&] { response = cupsDoRequest(connection.http, request, "/jobs"); });
-    if (in_time && response) {
+    ipp_t* response = ask_in_time(address, request, "/jobs", deadline);
+    if (response) {
         ipp_status_t status = ippGetStatusCode(response);
         if (status <= IPP_STATUS_OK_CONFLICTING) {
             result.answer = CancelAnswer::Cancelled;
@@ -321,23 +340,18 @@ CancelResult cancel_job(const ServiceAddress& address, const std::string& printe
         }
     }
     ippDelete(response);
-    service_disconnect(connection);
     return result;
 }
 
 JobFacts job_facts(const ServiceAddress& address, const std::string& printer, int job,
                    Clock::time_point deadline) {
     JobFacts facts;
-    ServiceConnection connection;
-    if (!service_connect(connection, address, deadline)) return facts;
     ipp_t* request = job_request(IPP_OP_GET_JOB_ATTRIBUTES, address, printer, job);
     const char* wanted[] = {"job-state", "job-name", "job-originating-user-name"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
                   wanted);
-    ipp_t* response = nullptr;
-    bool in_time = within_deadline(
-        connection, deadline, [&] { response = cupsDoRequest(connection.http, request, "/"); });
-    if (in_time && response) {
+    ipp_t* response = ask_in_time(address, request, "/", deadline);
+    if (response) {
         facts.answered = true;
         if (ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_FOUND) {
             facts.found = false;
@@ -355,7 +369,6 @@ JobFacts job_facts(const ServiceAddress& address, const std::string& printer, in
         }
     }
     ippDelete(response);
-    service_disconnect(connection);
     return facts;
 }
 

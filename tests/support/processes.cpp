@@ -69,6 +69,19 @@ std::string read_status(const std::string& dir) {
     return status;
 }
 
+namespace {
+
+// What a finished sim run left in its folder.
+void read_sim_outputs(SimToolResult& result) {
+    result.status = read_status(result.dir);
+    std::string printer = read_text(result.dir + "/printer.bin");
+    result.printer.assign(printer.begin(), printer.end());
+    result.tones = read_text(result.dir + "/tones.txt");
+    result.console = read_text(result.dir + "/console.txt");
+}
+
+}  // namespace
+
 SimToolResult run_sim_tool(const std::string& name, const std::string& script,
                            const std::vector<std::string>& program_args,
                            const std::vector<std::string>& tool_options) {
@@ -78,11 +91,7 @@ SimToolResult run_sim_tool(const std::string& name, const std::string& script,
     std::ofstream(script_path) << script;
     result.exit_code =
         run_process(sim_tool_command(script_path, result.dir, program_args, tool_options));
-    result.status = read_status(result.dir);
-    std::string printer = read_text(result.dir + "/printer.bin");
-    result.printer.assign(printer.begin(), printer.end());
-    result.tones = read_text(result.dir + "/tones.txt");
-    result.console = read_text(result.dir + "/console.txt");
+    read_sim_outputs(result);
     return result;
 }
 
@@ -126,11 +135,7 @@ SimToolResult run_sim_tool_within(int limit_ms, const std::string& name, const s
     pid_t child = start_process(sim_tool_command(script_path, result.dir, program_args),
                                 result.dir + "/output.txt");
     result.exit_code = wait_for_exit(child, limit_ms);
-    result.status = read_status(result.dir);
-    std::string printer = read_text(result.dir + "/printer.bin");
-    result.printer.assign(printer.begin(), printer.end());
-    result.tones = read_text(result.dir + "/tones.txt");
-    result.console = read_text(result.dir + "/console.txt");
+    read_sim_outputs(result);
     return result;
 }
 
