@@ -659,7 +659,7 @@ bool backend_poll_event(BackendEvent& event) {
 void backend_wait_for_event(TimePoint deadline) {
     TimePoint now = SteadyClock::now();
     if (!display.window || !display.pending.empty()) {
-        std::this_thread::sleep_until(std::min(deadline, now + std::chrono::milliseconds(1)));
+        sdl_sleep_until(std::min(deadline, now + std::chrono::milliseconds(1)));
         return;
     }
     if (deadline <= now) return;
@@ -669,6 +669,7 @@ void backend_wait_for_event(TimePoint deadline) {
         translate(event);
         take_events();
     }
+    sdl_note_wake();
 }
 
 // No spin at the end, unlike a timed wait: a program spinning here held the processor that the
