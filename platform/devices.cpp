@@ -59,6 +59,8 @@ int idle_rounds = 0;
 // Set by each read of a clock: a loop that looks and watches a clock keeps to short sleeps, so
 // that it does not oversleep its own deadline.
 bool clock_read_since_look = false;
+int timing_priority_depth = 0;
+bool timing_priority_held = false;
 
 void push_key(uint16_t code, TimePoint stamp) {
     // A full buffer drops the key, as a PC keyboard does. The key is gone as surely as a read
@@ -175,6 +177,12 @@ TimePoint input_wait_deadline() {
     return deadline;
 }
 
+void give_back_timing_priority() {
+    if (timing_priority_depth > 0 || !timing_priority_held) return;
+    backend_set_timing_priority(false);
+    timing_priority_held = false;
+}
+
 // A look finds nothing only when no key is waiting and no button is held, whichever device it
 // asked: a key that arrives during a look at the mouse is not yet read.
 void end_look(bool found, bool waiting_for_user = true) {
@@ -202,6 +210,7 @@ void end_look(bool found, bool waiting_for_user = true) {
     // The first quiet round sleeps briefly: a loop that steps on its own timing (the banner,
     // looking a few times more at the end of each turn) must not stall on it.
     if (quiet_round && idle_rounds > 0) {
+        give_back_timing_priority();
         backend_wait_for_event(input_wait_deadline());
     } else {
         backend_sleep_until(backend_now() + IDLE_SLEEP);
@@ -224,6 +233,8 @@ void platform_reset() {
     event_in_look = false;
     idle_rounds = 0;
     clock_read_since_look = false;
+    timing_priority_depth = 0;
+    give_back_timing_priority();
     choose_display(0, false);
 }
 
@@ -357,8 +368,16 @@ void wait_on_input_until(TimePoint deadline) {
     note_wait();
 }
 
+// Timed parts nest (a dialog's click tone inside a reaction's wait). The priority is kept after
+// the outermost ends, until the program waits for a person: given back at once, it let other
+// work take the processor just as a step ended, and what follows a step (the next display) came
+// up to 7 ms late with every core busy.
 void set_timing_priority(bool raised) {
-    backend_set_timing_priority(raised);
+    timing_priority_depth += raised ? 1 : -1;
+    if (raised && !timing_priority_held) {
+        backend_set_timing_priority(true);
+        timing_priority_held = true;
+    }
 }
 
 TimePoint sleep_until_woken(TimePoint deadline) {
@@ -366,6 +385,7 @@ TimePoint sleep_until_woken(TimePoint deadline) {
 }
 
 void pause_until(TimePoint deadline) {
+    give_back_timing_priority();
     backend_sleep_plainly_until(deadline);
     note_wait();
 }

@@ -67,9 +67,11 @@ int64_t calendar_seconds();
 // or click that arrives meanwhile is taken in and stamped at once, and left waiting. For a wait
 // whose answer is timed from those stamps, so it may end up to a millisecond late.
 void wait_on_input_until(TimePoint deadline);
-// While a reaction is timed the program asks for real-time priority, so that on a busy machine
-// neither the display's onset stamp nor a key's wake-up waits behind other work; where the
-// system does not allow it nothing changes.
+// While a reaction or a wait is timed the program asks for real-time priority, so that on a
+// busy machine neither the display's onset stamp nor a key's or a deadline's wake-up waits
+// behind other work; where the system does not allow it nothing changes. Each raise is followed
+// by one lowering; after the last the priority is kept until the program next waits for a
+// person (a look that sleeps on the input, an animation's pause).
 void set_timing_priority(bool raised);
 
 // --- speaker ---

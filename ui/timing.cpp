@@ -51,10 +51,20 @@ void calibrate_timing() {
     sleep_while_second_lasts(now, deadline);
 }
 
+TimingPriority::TimingPriority() {
+    set_timing_priority(true);
+}
+
+TimingPriority::~TimingPriority() {
+    set_timing_priority(false);
+}
+
 // Built on the steady clock: whole 10-ms steps on absolute deadlines, so the steps do not drift.
+// A sleeper at ordinary priority woke up to 12 ms late with every core busy.
 void timed_wait(int duration_ms) {
     int steps = duration_ms / STEP_MS;
     if (steps <= 0) return;
+    TimingPriority priority;
     TimePoint step_end = steady_now();
     for (int i = 0; i < steps; ++i) {
         step_end += std::chrono::milliseconds(STEP_MS);
@@ -63,17 +73,20 @@ void timed_wait(int duration_ms) {
 }
 
 void beep_click() {
+    TimingPriority priority;
     tone(1000, steady_now(), 10);
     speaker_off();
 }
 
 void beep_rising() {
+    TimingPriority priority;
     TimePoint start = steady_now();
     for (int k = 0; k <= 10; ++k) tone(500 + 50 * k, start, 20 * (k + 1));
     speaker_off();
 }
 
 void beep_low() {
+    TimingPriority priority;
     tone(256, steady_now(), 300);
     speaker_off();
 }

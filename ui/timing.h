@@ -7,6 +7,14 @@
 // call, as the system's clock stands).
 void calibrate_timing();
 
+// Real-time priority, where the system allows it, for as long as it lives.
+struct TimingPriority {
+    TimingPriority();
+    ~TimingPriority();
+    TimingPriority(const TimingPriority&) = delete;
+    TimingPriority& operator=(const TimingPriority&) = delete;
+};
+
 // Waits duration_ms / 10 (truncated) steps of 10 ms; does not read input.
 void timed_wait(int duration_ms);
 
