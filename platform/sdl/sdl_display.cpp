@@ -702,6 +702,17 @@ TimePoint sdl_send_arrow_key(bool right) {
     return sent;
 }
 
+bool sdl_sleep_on_window(TimePoint until) {
+    if (!display.window) return false;
+    auto wait_ms =
+        std::chrono::floor<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+    if (wait_ms <= 0) return true;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) translate(event);
+    sdl_note_wake();
+    return true;
+}
+
 void sdl_pump_while_waiting() {
     if (!display.window) return;
     SDL_PumpEvents();

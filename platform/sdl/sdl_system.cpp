@@ -22,6 +22,9 @@ namespace {
 
 // The window keeps answering the desktop during long waits.
 constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(20);
+// A long wait sleeps on the window's events until this long before its deadline, then to the
+// deadline itself: a wait on the events ends only to the millisecond, and may wake a little late.
+constexpr auto LAST_STRETCH = std::chrono::milliseconds(2);
 
 int64_t wake_count = 0;
 
@@ -140,17 +143,21 @@ TimePoint backend_now() {
 
 void backend_note_clock_read() {}
 
-// The last stretch is one sleep to the deadline itself, with nothing done after it, so a wait
-// ends as soon as the system wakes it; spinning it instead cost a core's tenth at every step and
-// took the processor from the display server.
+// A long wait sleeps on the window's events, so the window answers the desktop and keys are
+// taken in as they come, with no wake-up while nothing comes. The last stretch is one sleep to
+// the deadline itself, with nothing done after it, so a wait ends as soon as the system wakes
+// it; spinning it instead cost a core's tenth at every step and took the processor from the
+// display server.
 void backend_sleep_until(TimePoint deadline) {
     for (;;) {
         TimePoint now = SteadyClock::now();
         if (now >= deadline) return;
         bool last_stretch = deadline - now <= PUMP_INTERVAL;
-        sdl_sleep_until(last_stretch ? deadline : now + PUMP_INTERVAL);
-        if (last_stretch) return;
-        sdl_pump_while_waiting();
+        if (last_stretch) {
+            sdl_sleep_until(deadline);
+            return;
+        }
+        if (!sdl_sleep_on_window(deadline - LAST_STRETCH)) sdl_sleep_until(now + PUMP_INTERVAL);
     }
 }
 
