@@ -708,7 +708,10 @@ bool sdl_sleep_on_window(TimePoint until) {
         std::chrono::floor<std::chrono::milliseconds>(until - SteadyClock::now()).count();
     if (wait_ms <= 0) return true;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) translate(event);
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) {
+        translate(event);
+        sdl_pump_while_waiting();
+    }
     sdl_note_wake();
     return true;
 }
