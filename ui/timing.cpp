@@ -65,11 +65,9 @@ void timed_wait(int duration_ms) {
     int steps = duration_ms / STEP_MS;
     if (steps <= 0) return;
     TimingPriority priority;
-    TimePoint step_end = steady_now();
-    for (int i = 0; i < steps; ++i) {
-        step_end += std::chrono::milliseconds(STEP_MS);
-        wait_until(step_end);
-    }
+    // The steps' ends lie on one grid from the start, so the wait is one sleep to the last: a
+    // screen shown for a second wakes a few times, not at every step.
+    wait_until(steady_now() + steps * std::chrono::milliseconds(STEP_MS));
 }
 
 void beep_click() {
