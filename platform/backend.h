@@ -66,8 +66,8 @@ void backend_wait_for_event(TimePoint deadline);
 // event arriving at any moment of the wait is stamped at once; it may end up to a millisecond
 // after the deadline.
 void backend_watch_input_until(TimePoint deadline);
-// Asks for real-time priority for the calling thread while a reaction is timed, and gives it
-// back; where the system does not allow it nothing changes.
+// Asks for real-time priority for the calling thread while a reaction or a wait is timed, and
+// gives it back; where the system does not allow it nothing changes.
 void backend_set_timing_priority(bool raised);
 
 TimePoint backend_now();

@@ -1,5 +1,6 @@
 // The waits of the real backend in a real window: timed steps and a held button sleep rather
 // than spin, and the calibration follows the system clock's own second.
+#include <sched.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -87,6 +88,21 @@ TEST_F(RealWaits, AHeldButtonSleepsUntilTheRelease) {
     // A sleep of a millisecond between looks was about a thousand a second.
     EXPECT_LT(wakes, 50) << "over " << held_ms << " ms";
     EXPECT_LT(cpu_ms, 0.01 * held_ms) << "of " << held_ms << " ms the thread ran " << cpu_ms;
+}
+
+// Where the system allows real-time priority (as root), a timed wait takes it, and the program
+// keeps it past the wait's end, so that what it draws next is not held up either, until it waits
+// for a person.
+TEST_F(RealWaits, TimedWaitsKeepRealTimePriorityUntilTheProgramWaitsForAPerson) {
+    if (geteuid() != 0 || sched_getscheduler(0) != SCHED_OTHER) {
+        GTEST_SKIP() << "real-time priority is not there to be taken";
+    }
+    timed_wait(10);
+    EXPECT_EQ(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_FIFO) << "after the wait";
+    empty_keyboard_buffer();
+    for (int look = 0; look < 20 && !key_waiting(); ++look) {
+    }
+    EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER) << "once the program waits for a person";
 }
 
 // Started 300 ms into a second of the system clock, the calibration ends at the next change of
