@@ -1,98 +1,76 @@
-// The start-up calibration on the real backend: how long it takes, how much of a core it uses,
-// the wake margin it measures; then what a margin costs and buys in timed waits: for the measured
-// margin and for fixed ones, how late timed_wait(10) ends and how much of a core the waiting
-// thread uses meanwhile.
+// The start-up calibration and the timed waits on the real backend: how long the calibration
+// takes, how soon after the system clock's change of second it ends and how much of a core it
+// uses; then how late timed_wait(10) ends and how much of a core the waiting thread uses
+// meanwhile, and the same for a plain sleep of the same length, for comparison.
 // Run it without a display: SDL_VIDEODRIVER=dummy, or under tools/with-xvfb.
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "ui/timing.h"
 
 namespace {
 
-using std::chrono::microseconds;
-
-double ms(SteadyClock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// The calling thread's processor time: what its sleeping and spinning cost, whatever the
-// display's own threads do.
+// The calling thread's processor time: what its sleeping costs, whatever the display's own
+// threads do.
 double thread_cpu_ms() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-double quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))];
+// How far into its second the system clock is.
+double into_second_ms() {
+    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    return ms(since_epoch - std::chrono::floor<std::chrono::seconds>(since_epoch));
 }
 
-microseconds bench_calibration() {
-    constexpr int RUNS = 5;
-    std::vector<microseconds> margins;
+void bench_calibration() {
+    constexpr int RUNS = 6;
+    std::vector<double> took_ms, ended_ms;
     for (int run = 0; run < RUNS; ++run) {
+        // Starts spread over the second, as a program's start is.
+        sleep_until_woken(steady_now() + std::chrono::milliseconds(137 * run));
         double cpu_start = thread_cpu_ms();
+        double started_into = into_second_ms();
         TimePoint start = steady_now();
         calibrate_timing();
         double took = ms(steady_now() - start);
+        double ended_into = into_second_ms();
         double cpu = thread_cpu_ms() - cpu_start;
-        margins.push_back(wake_margin());
+        took_ms.push_back(took);
+        ended_ms.push_back(ended_into);
         std::printf(
-            "calibration %d: took %8.3f ms, cpu %6.2f ms (%4.2f %% of a core), margin %.3f ms\n",
-            run + 1, took, cpu, 100.0 * cpu / took, wake_margin().count() / 1000.0);
+            "calibration %d: started %6.1f ms into a second, took %8.3f ms, ended %6.3f ms after "
+            "the second changed, cpu %5.2f ms (%4.2f %% of a core)\n",
+            run + 1, started_into, took, ended_into, cpu, 100.0 * cpu / took);
     }
-    std::sort(margins.begin(), margins.end());
-    return margins[margins.size() / 2];
+    report("calibration took", took_ms);
+    report("calibration ended after the change by", ended_ms);
 }
 
-// How late plain sleeps wake: the calibration's short ones and ones as long as a 10-ms step's.
-void bench_sleeps() {
-    struct Case {
-        const char* name;
-        microseconds length;
-        int count;
-    } cases[] = {{"plain sleep of 2 ms", microseconds(2000), 500},
-                 {"plain sleep of 9.8 ms", microseconds(9800), 200}};
-    for (const Case& c : cases) {
-        std::vector<double> late;
-        TimePoint deadline = steady_now();
-        for (int i = 0; i < c.count; ++i) {
-            deadline = std::max(deadline + c.length, steady_now() + c.length);
-            late.push_back(ms(sleep_until_woken(deadline) - deadline));
-        }
-        std::printf("%-22s woke late by median %6.3f p99 %6.3f max %6.3f ms\n", c.name,
-                    quantile(late, 0.5), quantile(late, 0.99), quantile(late, 1.0));
-    }
-}
-
-void bench_margin(const std::string& name, microseconds margin) {
-    constexpr int WAITS = 300;
-    set_wake_margin(margin);
-    timed_wait(10);
+template <typename Wait>
+void bench_wait(const char* name, Wait wait) {
+    constexpr int WAITS = 500;
+    wait();
     std::vector<double> late;
     double cpu_start = thread_cpu_ms();
     TimePoint first = steady_now();
     for (int i = 0; i < WAITS; ++i) {
         TimePoint start = steady_now();
-        timed_wait(10);
+        wait(start);
         late.push_back(ms(steady_now() - start) - 10.0);
     }
     double wall = ms(steady_now() - first);
     double cpu = thread_cpu_ms() - cpu_start;
-    std::printf(
-        "%-22s margin %6.3f ms  timed_wait(10) late by median %6.3f p99 %6.3f max %6.3f ms"
-        "  cpu %5.2f %% of a core\n",
-        name.c_str(), margin.count() / 1000.0, quantile(late, 0.5), quantile(late, 0.99),
-        quantile(late, 1.0), 100.0 * cpu / wall);
+    report(name, late);
+    std::printf("%-44s %5.2f %% of a core\n", "  the waiting thread used", 100.0 * cpu / wall);
 }
 
 }  // namespace
@@ -102,13 +80,11 @@ int main() {
         std::fprintf(stderr, "calibration_bench: the graphics screen did not open\n");
         return 1;
     }
-    microseconds measured = bench_calibration();
-    bench_sleeps();
-    bench_margin("measured (median run)", measured);
-    bench_margin("none", microseconds(0));
-    bench_margin("lower bound", MIN_WAKE_MARGIN);
-    bench_margin("fixed 1 ms", microseconds(1000));
-    bench_margin("upper bound", MAX_WAKE_MARGIN);
+    bench_calibration();
+    bench_wait("timed_wait(10) late by", [](TimePoint = {}) { timed_wait(10); });
+    bench_wait("plain sleep of 10 ms late by", [](TimePoint start = steady_now()) {
+        sleep_until_woken(start + std::chrono::milliseconds(10));
+    });
     closegraph();
     return 0;
 }

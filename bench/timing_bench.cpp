@@ -186,8 +186,6 @@ int main() {
         return 1;
     }
     calibrate_timing();
-    std::printf("wake margin %.3f ms (calibration: how long before a deadline a wait spins)\n",
-                wake_margin().count() / 1000.0);
     bench_timed_wait();
     bench_await_response();
     bench_tones();

@@ -66,23 +66,26 @@ void backend_wait_for_event(TimePoint deadline);
 // event arriving at any moment of the wait is stamped at once; it may end up to a millisecond
 // after the deadline.
 void backend_watch_input_until(TimePoint deadline);
-// Asks for real-time priority for the calling thread while a reaction is timed, and gives it
-// back; where the system does not allow it nothing changes.
+// Asks for real-time priority for the calling thread while a reaction or a wait is timed, and
+// gives it back; where the system does not allow it nothing changes.
 void backend_set_timing_priority(bool raised);
 
 TimePoint backend_now();
 // Called at each read of the time of day; the sim charges a little program time for it, so a loop
 // that watches the time of day still ends.
 void backend_note_clock_read();
-// Sleeps to the wake margin before the deadline, then spins the rest.
+// Sleeps to the deadline, never spinning; the window keeps answering the desktop meanwhile.
 void backend_sleep_until(TimePoint deadline);
-// How long before a deadline backend_sleep_until stops sleeping: how late this machine may wake.
-constexpr std::chrono::microseconds DEFAULT_WAKE_MARGIN{1000};
-void backend_set_wake_margin(std::chrono::microseconds margin);
 // Sleeps to the deadline without spinning and returns when it woke; for short sleeps only (a
 // window is not kept answering meanwhile).
 TimePoint backend_sleep_plainly_until(TimePoint deadline);
 int64_t backend_calendar_seconds();
+// The calendar time since the epoch, finer than seconds: what the time of day is read from, so
+// that its seconds change when the system's do.
+std::chrono::nanoseconds backend_calendar_time();
+// How many times a sleep or a wait of the backend has returned; what a test reads to see that a
+// wait does not wake more often than it must.
+int64_t backend_wake_count();
 
 bool backend_mouse_present();
 

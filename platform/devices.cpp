@@ -43,26 +43,24 @@ struct DisplayState {
     TimePoint last_present{};
 };
 
-// The calendar second at the first time-of-day read, carried on by the steady clock.
-struct ClockBase {
-    bool set = false;
-    int64_t calendar_seconds = 0;
-    TimePoint steady{};
-};
-
 KeyboardState keyboard;
 MouseState mouse;
-ClockBase clock_base;
 DisplayState display;
 int looks_without_wait = 0;
 int idle_looks = 0;  // of the looks without a wait, how many in a row waited and found nothing
+// Of the looks without a wait, how many in a row found a button still held and nothing new: the
+// loop waits for the button to change, which only an event can bring.
+int held_looks = 0;
+// Set by a look whose pump took in an event.
+bool event_in_look = false;
 // Rounds of such looks one after the other, each ended by a sleep of the look's own, with no
 // wait of the program between them.
 int idle_rounds = 0;
 // Set by each read of a clock: a loop that looks and watches a clock keeps to short sleeps, so
 // that it does not oversleep its own deadline.
 bool clock_read_since_look = false;
-std::chrono::microseconds current_wake_margin = DEFAULT_WAKE_MARGIN;
+int timing_priority_depth = 0;
+bool timing_priority_held = false;
 
 void push_key(uint16_t code, TimePoint stamp) {
     // A full buffer drops the key, as a PC keyboard does. The key is gone as surely as a read
@@ -101,6 +99,7 @@ void capture_screen() {
 void pump_events() {
     BackendEvent event;
     while (backend_poll_event(event)) {
+        event_in_look = true;
         switch (event.kind) {
             case BackendEventKind::Key:
                 push_key(event.key_code, event.stamp);
@@ -157,11 +156,13 @@ void present_if_due() {
 void note_wait() {
     looks_without_wait = 0;
     idle_looks = 0;
+    held_looks = 0;
     idle_rounds = 0;
 }
 
 // Every look goes through here: events in, picture out, and a short sleep when spinning.
 void begin_look() {
+    event_in_look = false;
     pump_events();
     present_if_due();
 }
@@ -174,6 +175,12 @@ TimePoint input_wait_deadline() {
         deadline = std::min(deadline, std::max(now, display.last_present + REFRESH_INTERVAL));
     }
     return deadline;
+}
+
+void give_back_timing_priority() {
+    if (timing_priority_depth > 0 || !timing_priority_held) return;
+    backend_set_timing_priority(false);
+    timing_priority_held = false;
 }
 
 // A look finds nothing only when no key is waiting and no button is held, whichever device it
@@ -190,32 +197,44 @@ void end_look(bool found, bool waiting_for_user = true) {
     } else {
         idle_looks = 0;
     }
+    // In passing too: a release awaited is an event awaited, and the event ends the sleep.
+    if (mouse.buttons != 0 && keyboard.count == 0 && !event_in_look) {
+        held_looks++;
+    } else {
+        held_looks = 0;
+    }
     if (++looks_without_wait < LOOKS_BEFORE_IDLE_SLEEP) return;
-    bool idle_round = idle_looks >= LOOKS_BEFORE_IDLE_SLEEP && !watching_clock;
-    // The first idle round sleeps briefly: a loop that steps on its own timing (the banner,
+    bool quiet_round =
+        (idle_looks >= LOOKS_BEFORE_IDLE_SLEEP || held_looks >= LOOKS_BEFORE_IDLE_SLEEP) &&
+        !watching_clock;
+    // The first quiet round sleeps briefly: a loop that steps on its own timing (the banner,
     // looking a few times more at the end of each turn) must not stall on it.
-    if (idle_round && idle_rounds > 0) {
+    if (quiet_round && idle_rounds > 0) {
+        give_back_timing_priority();
         backend_wait_for_event(input_wait_deadline());
     } else {
         backend_sleep_until(backend_now() + IDLE_SLEEP);
     }
     looks_without_wait = 0;
     idle_looks = 0;
-    idle_rounds = idle_round ? idle_rounds + 1 : 0;
+    held_looks = 0;
+    idle_rounds = quiet_round ? idle_rounds + 1 : 0;
 }
 
 }  // namespace
 
 void platform_reset() {
-    clock_base = ClockBase{};
     keyboard = KeyboardState{};
     mouse = MouseState{};
     display = DisplayState{};
     looks_without_wait = 0;
     idle_looks = 0;
+    held_looks = 0;
+    event_in_look = false;
     idle_rounds = 0;
     clock_read_since_look = false;
-    set_wake_margin(DEFAULT_WAKE_MARGIN);
+    timing_priority_depth = 0;
+    give_back_timing_priority();
     choose_display(0, false);
 }
 
@@ -308,18 +327,9 @@ int mouse_driver_press_count(int button) {
 TimeOfDay time_of_day() {
     clock_read_since_look = true;
     backend_note_clock_read();
-    // Carried on by the steady clock, the hundredths advance smoothly.
-    if (!clock_base.set) {
-        clock_base.calendar_seconds = backend_calendar_seconds();
-        clock_base.steady = backend_now();
-        clock_base.set = true;
-    }
-    int64_t elapsed_hundredths =
-        std::chrono::duration_cast<std::chrono::milliseconds>(backend_now() - clock_base.steady)
-            .count() /
-        10;
     int64_t day_hundredths =
-        (clock_base.calendar_seconds * 100 + elapsed_hundredths) % (24LL * 3600 * 100);
+        std::chrono::duration_cast<std::chrono::milliseconds>(backend_calendar_time()).count() /
+        10 % (24LL * 3600 * 100);
     TimeOfDay t;
     t.hundredths = static_cast<int>(day_hundredths % 100);
     t.seconds = static_cast<int>(day_hundredths / 100 % 60);
@@ -358,17 +368,16 @@ void wait_on_input_until(TimePoint deadline) {
     note_wait();
 }
 
+// Timed parts nest (a dialog's click tone inside a reaction's wait). The priority is kept after
+// the outermost ends, until the program waits for a person: given back at once, it let other
+// work take the processor just as a step ended, and what follows a step (the next display) came
+// up to 7 ms late with every core busy.
 void set_timing_priority(bool raised) {
-    backend_set_timing_priority(raised);
-}
-
-void set_wake_margin(std::chrono::microseconds margin) {
-    current_wake_margin = margin;
-    backend_set_wake_margin(margin);
-}
-
-std::chrono::microseconds wake_margin() {
-    return current_wake_margin;
+    timing_priority_depth += raised ? 1 : -1;
+    if (raised && !timing_priority_held) {
+        backend_set_timing_priority(true);
+        timing_priority_held = true;
+    }
 }
 
 TimePoint sleep_until_woken(TimePoint deadline) {
@@ -376,6 +385,7 @@ TimePoint sleep_until_woken(TimePoint deadline) {
 }
 
 void pause_until(TimePoint deadline) {
+    give_back_timing_priority();
     backend_sleep_plainly_until(deadline);
     note_wait();
 }

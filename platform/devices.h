@@ -53,14 +53,10 @@ struct TimeOfDay {
 TimeOfDay time_of_day();
 TimePoint steady_now();
 void delay_ms(int duration_ms);
-// Sleeps to the wake margin before the deadline, then spins; does not read input.
+// Sleeps to the deadline, never spinning; does not read input.
 void wait_until(TimePoint deadline);
-// How long before its deadline a wait stops sleeping and spins: at least as late as this machine
-// wakes from a sleep. DEFAULT_WAKE_MARGIN until start-up has measured it.
-void set_wake_margin(std::chrono::microseconds margin);
-std::chrono::microseconds wake_margin();
-// Sleeps to a deadline a few milliseconds away without spinning, pumping events or presenting,
-// and returns when it woke: how late that is shows what the wake margin must cover.
+// Sleeps to a deadline a few milliseconds away without pumping events or presenting, and
+// returns when it woke.
 TimePoint sleep_until_woken(TimePoint deadline);
 // The pause of an animation that runs while the program waits for input: slept whole to the
 // deadline (it needs no precision, and a waiting loop must not spin), and the wait of a loop
@@ -71,9 +67,11 @@ int64_t calendar_seconds();
 // or click that arrives meanwhile is taken in and stamped at once, and left waiting. For a wait
 // whose answer is timed from those stamps, so it may end up to a millisecond late.
 void wait_on_input_until(TimePoint deadline);
-// While a reaction is timed the program asks for real-time priority, so that on a busy machine
-// neither the display's onset stamp nor a key's wake-up waits behind other work; where the
-// system does not allow it nothing changes.
+// While a reaction or a wait is timed the program asks for real-time priority, so that on a
+// busy machine neither the display's onset stamp nor a key's or a deadline's wake-up waits
+// behind other work; where the system does not allow it nothing changes. Each raise is followed
+// by one lowering; after the last the priority is kept until the program next waits for a
+// person (a look that sleeps on the input, an animation's pause).
 void set_timing_priority(bool raised);
 
 // --- speaker ---

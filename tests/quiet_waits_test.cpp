@@ -7,6 +7,7 @@
 #include "platform/devices.h"
 #include "platform/sim/sim.h"
 #include "tests/support/sim_harness.h"
+#include "ui/input.h"
 
 namespace {
 
@@ -35,6 +36,41 @@ TEST(QuietWaits, AClickWakesAWaitForTheMouse) {
         pressed_ms = sim_now_ms();
     }));
     EXPECT_EQ(pressed_ms, 733);
+}
+
+// A button held where the program waits for it to change, for a release awaited in passing
+// and in a menu that looks at a held button, sleeps on the events: it wakes for the release at
+// its moment, and not a thousand times a second meanwhile.
+TEST(QuietWaits, AHeldButtonSleepsUntilItChanges) {
+    struct Case {
+        const char* what;
+        bool in_passing;
+    } cases[] = {{"a release awaited in passing", true}, {"a menu's look at a held button", false}};
+    for (const Case& c : cases) {
+        int64_t released_ms = -1;
+        int64_t wakes = -1;
+        int64_t polls = -1;
+        ASSERT_TRUE(run_ui("wait 100\npress 100 100\nwait 1000\nrelease\nwait 1000\n", [&] {
+            int x = 0, y = 0;
+            while (mouse_driver_state(x, y) == 0) {
+            }
+            int64_t wakes_before = backend_wake_count();
+            int64_t polls_before = sim_event_polls();
+            if (c.in_passing) {
+                wait_mouse_release();
+            } else {
+                while (poll_input(x, y) == 1) {
+                }
+            }
+            released_ms = sim_now_ms();
+            wakes = backend_wake_count() - wakes_before;
+            polls = sim_event_polls() - polls_before;
+        }));
+        EXPECT_EQ(released_ms, 1100) << c.what;
+        // Held a second: a sleep a millisecond would be a thousand.
+        EXPECT_LT(wakes, 40) << c.what;
+        EXPECT_LT(polls, 150) << c.what;
+    }
 }
 
 TEST(QuietWaits, LooksInPassingKeepTheirShortSleep) {

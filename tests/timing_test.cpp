@@ -51,72 +51,27 @@ TEST(TimedWait, LeavesKeysAndClicksAlone) {
     }));
 }
 
-// The calibration ends when the time of day's second has changed twice, however far into a
-// second it starts: one to two seconds. At start-up the time of day starts with it, so two.
+// The calibration ends at the second change of the time of day's second after it starts,
+// wherever in a second that is: one to two seconds. The sim's calendar seconds begin at whole
+// seconds of its time, and reading the time of day before changes nothing.
 TEST(Calibration, EndsAtTheSecondChangeOfSecond) {
     struct Case {
-        bool clock_running;  // the time of day was read before, this far into its second
+        bool clock_read_before;
         int into_second_ms;
         int64_t took_ms;
-    } cases[] = {{false, 0, 2000},  {true, 0, 2000},   {true, 1, 1999},   {true, 300, 1700},
-                 {true, 995, 1005}, {true, 999, 1001}, {true, 1500, 1500}};
+    } cases[] = {{false, 0, 2000},   {false, 1, 1999},  {false, 300, 1700}, {false, 995, 1005},
+                 {false, 999, 1001}, {true, 0, 2000},   {true, 1, 1999},    {true, 300, 1700},
+                 {true, 995, 1005},  {true, 999, 1001}, {true, 1500, 1500}};
     for (const Case& c : cases) {
         int64_t took_ms = -1;
         ASSERT_TRUE(run_in_sim(STAY, [&] {
-            if (c.clock_running) time_of_day();
-            delay_ms(c.clock_running ? c.into_second_ms : 3600 * 1000);
+            if (c.clock_read_before) time_of_day();
+            delay_ms(c.clock_read_before ? c.into_second_ms : 3600 * 1000 + c.into_second_ms);
             int64_t start = sim_now_ms();
             calibrate_timing();
             took_ms = sim_now_ms() - start;
         }));
-        EXPECT_NEAR(took_ms, c.took_ms, 1) << c.clock_running << " " << c.into_second_ms;
-    }
-}
-
-// The sim wakes every sleep on time, so the margin comes out at the lower bound.
-TEST(Calibration, SetsTheWakeMarginOfTheWaits) {
-    ASSERT_TRUE(run_in_sim(STAY, [&] {
-        EXPECT_EQ(wake_margin(), DEFAULT_WAKE_MARGIN);
-        calibrate_timing();
-        EXPECT_EQ(wake_margin(), MIN_WAKE_MARGIN);
-    }));
-}
-
-TEST(WakeMargin, NinetyNinthPercentileOfTheLatenessWithinBounds) {
-    using std::chrono::microseconds;
-    auto us = [](int n) { return microseconds(n); };
-    // count values, 10 us apart from 10 us, in descending order
-    auto ramp = [](int count) {
-        std::vector<microseconds> v;
-        for (int i = count; i >= 1; --i) v.push_back(microseconds(10 * i));
-        return v;
-    };
-    auto late_among_on_time = [](int late, int count) {
-        std::vector<microseconds> v(static_cast<size_t>(late), microseconds(50000));
-        v.resize(static_cast<size_t>(count), microseconds(300));
-        return v;
-    };
-    struct Case {
-        const char* what;
-        std::vector<microseconds> lateness;
-        microseconds margin;
-    } cases[] = {
-        {"nothing measured", {}, MAX_WAKE_MARGIN},
-        {"one sleep", {us(700)}, us(700)},
-        {"seven sleeps: the latest",
-         {us(400), us(250), us(900), us(300), us(350), us(260), us(310)},
-         us(900)},
-        {"a hundred: the 99th", ramp(100), us(990)},
-        {"a hundred and one: the 100th", ramp(101), us(1000)},
-        {"one very late in two hundred", late_among_on_time(1, 200), us(300)},
-        {"two very late in a hundred", late_among_on_time(2, 100), MAX_WAKE_MARGIN},
-        {"on time", {us(0), us(0), us(0)}, MIN_WAKE_MARGIN},
-        {"early", {us(-50)}, MIN_WAKE_MARGIN},
-        {"just above the lower bound", {MIN_WAKE_MARGIN + us(1)}, MIN_WAKE_MARGIN + us(1)},
-        {"always later than the upper bound", {us(5000), us(9000)}, MAX_WAKE_MARGIN},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(wake_margin_for(c.lateness).count(), c.margin.count()) << c.what;
+        EXPECT_NEAR(took_ms, c.took_ms, 1) << c.clock_read_before << " " << c.into_second_ms;
     }
 }
 

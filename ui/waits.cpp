@@ -15,13 +15,6 @@ int64_t whole_microseconds(std::chrono::nanoseconds t) {
     return std::max<int64_t>(0, std::chrono::round<std::chrono::microseconds>(t).count());
 }
 
-struct TimingPriority {
-    TimingPriority() { set_timing_priority(true); }
-    ~TimingPriority() { set_timing_priority(false); }
-    TimingPriority(const TimingPriority&) = delete;
-    TimingPriority& operator=(const TimingPriority&) = delete;
-};
-
 }  // namespace
 
 int response_step(std::chrono::nanoseconds since_onset) {

@@ -684,7 +684,7 @@ bool backend_poll_event(BackendEvent& event) {
 void backend_wait_for_event(TimePoint deadline) {
     TimePoint now = SteadyClock::now();
     if (!display.window || !display.pending.empty()) {
-        std::this_thread::sleep_until(std::min(deadline, now + std::chrono::milliseconds(1)));
+        sdl_sleep_until(std::min(deadline, now + std::chrono::milliseconds(1)));
         return;
     }
     if (deadline <= now) return;
@@ -694,6 +694,7 @@ void backend_wait_for_event(TimePoint deadline) {
         translate(event);
         take_events();
     }
+    sdl_note_wake();
 }
 
 // No spin at the end, unlike a timed wait: a program spinning here held the processor that the
@@ -724,6 +725,20 @@ TimePoint sdl_send_arrow_key(bool right) {
     TimePoint sent = SteadyClock::now();
     SDL_PushEvent(&event);
     return sent;
+}
+
+bool sdl_sleep_on_window(TimePoint until) {
+    if (!display.window) return false;
+    auto wait_ms =
+        std::chrono::floor<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+    if (wait_ms <= 0) return true;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) {
+        translate(event);
+        sdl_pump_while_waiting();
+    }
+    sdl_note_wake();
+    return true;
 }
 
 void sdl_pump_while_waiting() {

@@ -15,6 +15,15 @@ void sdl_audio_open();
 // program here as well.
 void sdl_pump_while_waiting();
 
+// Sleeps to the deadline on the steady clock, counted among the backend's wakes.
+void sdl_sleep_until(std::chrono::steady_clock::time_point deadline);
+// Counts a return from a wait on the window's events among the backend's wakes.
+void sdl_note_wake();
+// Sleeps on the window's connection until an event comes (taken into the backend's queue, so
+// that it is kept and answered) or, at the latest, the whole millisecond before `until`; false
+// at once when no window is open.
+bool sdl_sleep_on_window(std::chrono::steady_clock::time_point until);
+
 // A closed window ends the program, with status 0.
 [[noreturn]] void sdl_end_program();
 

@@ -1,7 +1,11 @@
 // Clocks, console and printer for the real program.
 #include <SDL.h>
 #include <sched.h>
+#include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <condition_variable>
 #include <cstdio>
@@ -16,14 +20,13 @@
 
 namespace {
 
-// The operating system may wake a sleeper late; the last stretch of a wait, as long as this
-// machine's measured lateness, is spun so that the deadline is met.
-std::chrono::microseconds wake_margin = DEFAULT_WAKE_MARGIN;
-// A pause this short is an idle, polling or animation pause, which needs no precision: it is
-// slept whole, so that loops that pause between looks or steps do not spin.
-constexpr auto PLAIN_SLEEP_LIMIT = std::chrono::milliseconds(4);
 // The window keeps answering the desktop during long waits.
 constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(20);
+// A long wait sleeps on the window's events until this long before its deadline, then to the
+// deadline itself: a wait on the events ends only to the millisecond, and may wake a little late.
+constexpr auto LAST_STRETCH = std::chrono::milliseconds(2);
+
+int64_t wake_count = 0;
 
 // Port index of the print service, whose calls can take seconds (its connect and answer
 // time-outs); the printer devices never block.
@@ -140,20 +143,46 @@ TimePoint backend_now() {
 
 void backend_note_clock_read() {}
 
+// A long wait sleeps on the window's events, so the window answers the desktop and keys are
+// taken in as they come, with no wake-up while nothing comes. The last stretch is one sleep to
+// the deadline itself, with nothing done after it, so a wait ends as soon as the system wakes
+// it; spinning it instead cost a core's tenth at every step and took the processor from the
+// display server.
 void backend_sleep_until(TimePoint deadline) {
-    TimePoint now = SteadyClock::now();
-    if (deadline - now <= PLAIN_SLEEP_LIMIT) {
-        std::this_thread::sleep_until(deadline);
-        return;
+    for (;;) {
+        TimePoint now = SteadyClock::now();
+        if (now >= deadline) return;
+        bool last_stretch = deadline - now <= PUMP_INTERVAL;
+        if (last_stretch) {
+            sdl_sleep_until(deadline);
+            return;
+        }
+        if (!sdl_sleep_on_window(deadline - LAST_STRETCH)) sdl_sleep_until(now + PUMP_INTERVAL);
     }
-    TimePoint sleep_end = deadline - wake_margin;
-    while (now < sleep_end) {
-        std::this_thread::sleep_until(std::min(sleep_end, now + PUMP_INTERVAL));
-        sdl_pump_while_waiting();
-        now = SteadyClock::now();
+}
+
+// The system's default timer slack (50 us) would be added to every wake, so the program's one
+// sleeping thread asks for none.
+void sdl_sleep_until(TimePoint deadline) {
+    static const bool without_slack = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    static_cast<void>(without_slack);
+    auto since_epoch =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch());
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(since_epoch.count() / 1'000'000'000);
+    at.tv_nsec = static_cast<long>(since_epoch.count() % 1'000'000'000);
+    // Absolute on the steady clock's own clock, so a signal or a late wake never moves the end.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
-    while (SteadyClock::now() < deadline) {
-    }
+    wake_count++;
+}
+
+void sdl_note_wake() {
+    wake_count++;
+}
+
+int64_t backend_wake_count() {
+    return wake_count;
 }
 
 // The lowest real-time priority is enough to come before every ordinary process. The thread
@@ -178,17 +207,18 @@ void backend_set_timing_priority(bool raised) {
     is_raised = sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
 }
 
-void backend_set_wake_margin(std::chrono::microseconds margin) {
-    wake_margin = margin;
-}
-
 TimePoint backend_sleep_plainly_until(TimePoint deadline) {
-    std::this_thread::sleep_until(deadline);
+    sdl_sleep_until(deadline);
     return SteadyClock::now();
 }
 
 int64_t backend_calendar_seconds() {
     return static_cast<int64_t>(std::time(nullptr));
+}
+
+std::chrono::nanoseconds backend_calendar_time() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
 }
 
 void backend_note_look(bool) {}

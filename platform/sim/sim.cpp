@@ -50,6 +50,7 @@ struct World {
     int opened_display = 0;
     bool opened_windowed = false;
     int64_t event_polls = 0;
+    int64_t wakes = 0;
     bool window_closed = false;
     // How long after its moment every sleep of the program wakes, as on a busy machine.
     int64_t lateness_ns = 0;
@@ -350,6 +351,7 @@ void backend_wait_for_event(TimePoint deadline) {
     if (!world.events.empty() && world.lateness_ns > 0) {
         advance_to(std::min(target_ns, world.now_ns + world.lateness_ns));
     }
+    world.wakes++;
 }
 
 // Virtual time wakes on time to the nanosecond, so this is the same wait.
@@ -370,10 +372,8 @@ void backend_note_clock_read() {
 
 void backend_sleep_until(TimePoint deadline) {
     advance_to(ns_of(deadline) + world.lateness_ns);
+    world.wakes++;
 }
-
-// Virtual time wakes every sleeper exactly on time: nothing to spin.
-void backend_set_wake_margin(std::chrono::microseconds) {}
 
 TimePoint backend_sleep_plainly_until(TimePoint deadline) {
     backend_sleep_until(deadline);
@@ -382,6 +382,16 @@ TimePoint backend_sleep_plainly_until(TimePoint deadline) {
 
 int64_t backend_calendar_seconds() {
     return engine.config.calendar_seconds + world.now_ns / (1000 * NS_PER_MS);
+}
+
+// The calendar's seconds begin at whole seconds of program time, as backend_calendar_seconds
+// counts them.
+nanoseconds backend_calendar_time() {
+    return std::chrono::seconds(engine.config.calendar_seconds) + nanoseconds(world.now_ns);
+}
+
+int64_t backend_wake_count() {
+    return world.wakes;
 }
 
 bool backend_mouse_present() {

@@ -682,16 +682,12 @@ TEST_F(BackendWindow, AltEnterStormEndsInTheStateOfItsCountAndHoldsUpNoOtherKey)
 }
 
 TEST_F(BackendWindow, SleepsReachTheirDeadlineAndKeepKeysTypedMeanwhile) {
-    // Whatever the wake margin, even none or one longer than the sleep, no sleep ends early.
-    for (auto margin : {0us, 200us, 2000us, 30000us}) {
-        backend_set_wake_margin(margin);
-        for (auto duration : {0us, 500us, 1000us, 2500us, 6000us, 25000us}) {
-            TimePoint deadline = backend_now() + duration;
-            backend_sleep_until(deadline);
-            EXPECT_GE(backend_now(), deadline) << margin.count() << " " << duration.count();
-        }
+    // No sleep ends early, however short, or long enough to keep the window answering meanwhile.
+    for (auto duration : {0us, 500us, 1000us, 2500us, 6000us, 25000us, 45000us}) {
+        TimePoint deadline = backend_now() + duration;
+        backend_sleep_until(deadline);
+        EXPECT_GE(backend_now(), deadline) << duration.count();
     }
-    backend_set_wake_margin(DEFAULT_WAKE_MARGIN);
     for (auto duration : {0us, 500us, 2500us}) {
         TimePoint deadline = backend_now() + duration;
         TimePoint woke = backend_sleep_plainly_until(deadline);
