@@ -22,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keymap.h"
+#include "platform/sdl/picture_onset.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_observer.h"
 
@@ -164,10 +165,14 @@ bool make_texture() {
     return display.texture != nullptr;
 }
 
+// When the last picture went to the display server: the call that sends it begins here.
+TimePoint picture_sent{};
+
 void show_texture() {
     SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
     SDL_RenderClear(display.renderer);
     if (display.uploaded) SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr);
+    picture_sent = SteadyClock::now();
     SDL_RenderPresent(display.renderer);
     display.whole_drawn = display.draws_in_window_memory && display.uploaded;
     SDL_GetRendererOutputSize(display.renderer, &display.drawn_width, &display.drawn_height);
@@ -198,6 +203,7 @@ bool show_part(const SDL_Rect& area) {
     SDL_RenderFlush(display.renderer);
     SDL_Rect sent{(width - WIDTH * scale) / 2 + area.x * scale,
                   (height - HEIGHT * scale) / 2 + area.y * scale, area.w * scale, area.h * scale};
+    picture_sent = SteadyClock::now();
     return SDL_UpdateWindowSurfaceRects(display.window, &sent, 1) == 0;
 }
 
@@ -611,11 +617,13 @@ void backend_close_display() {
 
 TimePoint backend_present(const FrameToShow& frame) {
     if (!display.renderer || !display.texture) return SteadyClock::now();
+    static PresentGaps gaps;
     const uint8_t* pixels = frame.pixels ? frame.pixels : display.framebuffer;
     SDL_Rect changed = update_texture(pixels, frame);
     display.uploaded = true;
+    picture_sent = TimePoint{};
     if (!show_part(changed)) show_texture();
-    TimePoint shown = SteadyClock::now();
+    TimePoint shown = sdl_picture_onset(picture_sent, SteadyClock::now(), gaps);
     if (sdl_observer.presented) sdl_observer.presented(shown);
     return shown;
 }

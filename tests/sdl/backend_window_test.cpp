@@ -588,29 +588,44 @@ PriorityOutcome timing_priority_with_rtprio_limit(rlim_t soft, rlim_t hard) {
     return got == static_cast<ssize_t>(sizeof outcome) ? outcome : PriorityOutcome{};
 }
 
-// Real-time priority is taken only within the process's rtprio limit, as the system grants it to
-// a user, even by root, who could take it regardless; it is given back exactly and never passed
-// on to a child started meanwhile.
-TEST_F(BackendWindow, TimingPriorityIsRaisedOnlyWithinTheRtprioLimitAndGivenBack) {
-    struct Case {
-        const char* what;
-        rlim_t soft, hard;
-        int policy_during;
-    };
-    const Case cases[] = {
-        {"no real-time priority allowed", 0, 0, SCHED_OTHER},
-        {"a hard limit, but a soft limit of 0", 0, 1, SCHED_OTHER},
-        {"the lowest real-time priority allowed", 1, 1, SCHED_FIFO},
-        {"every real-time priority allowed", 99, 99, SCHED_FIFO},
-    };
-    for (const Case& c : cases) {
+struct PriorityCase {
+    const char* what;
+    rlim_t soft, hard;
+    int policy_during;
+};
+
+// Each case in a child that sets the limit; false when none could be set (only root may raise its
+// own hard limit, and only with CAP_SYS_RESOURCE).
+bool check_timing_priority_cases(const std::vector<PriorityCase>& cases) {
+    bool any_set = false;
+    for (const PriorityCase& c : cases) {
         PriorityOutcome outcome = timing_priority_with_rtprio_limit(c.soft, c.hard);
-        // Only root may raise its own hard limit.
         if (!outcome.limit_set) continue;
+        any_set = true;
         EXPECT_EQ(outcome.policy_during, c.policy_during) << c.what;
         EXPECT_FALSE(outcome.child_kept_priority) << c.what;
         EXPECT_TRUE(outcome.given_back) << c.what;
     }
+    return any_set;
+}
+
+// Without an rtprio limit that allows it, real-time priority is not taken, even by root, who could
+// take it regardless: a machine that gives no user that priority does not give it to the program.
+TEST_F(BackendWindow, TimingPriorityIsNotRaisedWithoutAnRtprioLimit) {
+    EXPECT_TRUE(check_timing_priority_cases({
+        {"no real-time priority allowed", 0, 0, SCHED_OTHER},
+        {"a hard limit, but a soft limit of 0", 0, 1, SCHED_OTHER},
+    })) << "even a limit of 0 could not be set";
+}
+
+// Within the limit it is taken, given back exactly, and never passed on to a child started
+// meanwhile.
+TEST_F(BackendWindow, TimingPriorityIsRaisedWithinTheRtprioLimitAndGivenBack) {
+    bool tried = check_timing_priority_cases({
+        {"the lowest real-time priority allowed", 1, 1, SCHED_FIFO},
+        {"every real-time priority allowed", 99, 99, SCHED_FIFO},
+    });
+    if (!tried) GTEST_SKIP() << "this process may not raise its rtprio limit";
 }
 
 TEST_F(BackendWindow, SpeakerPlaysASquareWaveAtTheFrequency) {
