@@ -2,10 +2,12 @@
 # Reaction times measured from outside, against a web peer: the program's Pop-out trials and a
 # jsPsych 8.3 page in Chromium, in alternating blocks on one private X server (Xvfb), watched by
 # one observer (DAMAGE) and answered by one injector (XTEST), once on an idle machine and once
-# with every core busy. Prints one table per run.
-# Usage: bench/reaction_bench.sh [TRIALS [BLOCKS [WEB-TRIALS]]]
+# with every core busy, the X server at ordinary priority as a classroom's. Prints the tables of
+# each run.
+# Usage: bench/reaction_bench.sh [TRIALS [BLOCKS [WEB-TRIALS [RUNS]]]]
 #   (per run: the program's trials, default 500, in BLOCKS blocks, default 5; the web peer's
-#   trials, default TRIALS)
+#   trials, default TRIALS; RUNS, default idle,loaded, may add idle-rtx and loaded-rtx, with the
+#   X server at real-time priority)
 # Builds the program (RelWithDebInfo) into build-reaction/ and the probe beside it; the npm
 # packages go to ${XDG_CACHE_HOME:-~/.cache}/quorvane-bench, outside the source tree.
 set -eu
@@ -13,6 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 trials=${1:-500}
 blocks=${2:-5}
 web_trials=${3:-$trials}
+runs=${4:-idle,loaded}
 build="$root/build-reaction"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quorvane-bench"
 
@@ -38,4 +41,4 @@ fi
 
 exec python3 "$root/bench/reaction/run.py" --program "$build/quorvane" \
     --probe "$build/reaction_probe" --source "$root" --npm-dir "$cache" \
-    --trials "$trials" --blocks "$blocks" --web-trials "$web_trials"
+    --trials "$trials" --blocks "$blocks" --web-trials "$web_trials" --runs "$runs"

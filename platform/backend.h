@@ -54,7 +54,8 @@ void backend_choose_display(int display_number, bool windowed);
 int backend_open_display(const uint8_t* framebuffer);
 void backend_close_display();
 
-// Blocks until the frame is out and returns when that was.
+// Blocks until the frame is out and returns when that was, a stamp that does not wait for the
+// program to run again once the display server has answered.
 TimePoint backend_present(const FrameToShow& frame);
 
 // Never blocks; false when nothing is pending.
@@ -67,7 +68,8 @@ void backend_wait_for_event(TimePoint deadline);
 // after the deadline.
 void backend_watch_input_until(TimePoint deadline);
 // Asks for real-time priority for the calling thread while a reaction or a wait is timed, and
-// gives it back; where the system does not allow it nothing changes.
+// gives it back; only within the process's rtprio limit, and where the system does not allow it
+// nothing changes.
 void backend_set_timing_priority(bool raised);
 
 TimePoint backend_now();

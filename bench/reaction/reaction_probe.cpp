@@ -12,8 +12,10 @@
 //   key KEYSYM                    press and release one key; answers "ok"
 //   trials N correct|all MIN_MS MAX_MS WAIT_MS SEED
 //                                 answer displays until N were judged correct (a green tick) or N
-//                                 were shown; a "trial ..." line each, then "done N" or, when no
-//                                 GET READY came within WAIT_MS, "end timeout N"
+//                                 were shown; a "trial ..." line each, "missed ITEMS" for a
+//                                 display whose onset came before the watch (seen only with its
+//                                 feedback, never answered), then "done N" or, when no GET READY
+//                                 came within WAIT_MS, "end timeout N"
 //   snap FILE                     the stimulus area as it is now, as a PPM picture
 //   quit
 //
@@ -299,15 +301,31 @@ void command_trials(Probe& probe, std::istringstream& words) {
     drop_queued_events(probe);
     int counted = 0, index = 0;
     while (counted < wanted) {
-        // GET READY first, so that the frame after it is the display.
+        // GET READY first, so that the frame after it is the display. A display that is
+        // followed by feedback while this waits came before the watch could stamp its onset and
+        // went unanswered: it is told as missed, so that its time-out in the program's results
+        // is not taken for another trial's.
         int64_t deadline = monotonic_ns() + int64_t{wait_ms} * 1000000;
-        bool ready = is_ready_frame(classify(probe, probe.last));
-        while (!ready) {
+        FrameKind now = classify(probe, probe.last);
+        std::optional<int> unanswered_items;
+        while (!is_ready_frame(now)) {
+            if (now.green > 0 || now.red > 0) {
+                if (unanswered_items) {
+                    std::cout << "missed " << *unanswered_items << std::endl;
+                    unanswered_items.reset();
+                    if (!until_correct && ++counted >= wanted) {
+                        std::cout << "done " << counted << std::endl;
+                        return;
+                    }
+                }
+            } else if (now.black_outside_ready > 0) {
+                unanswered_items = count_items(probe.last);
+            }
             if (!next_change(probe, deadline)) {
                 std::cout << "end timeout " << counted << std::endl;
                 return;
             }
-            ready = is_ready_frame(classify(probe, probe.last));
+            now = classify(probe, probe.last);
         }
         // The display is the first picture after it with items outside the GET READY text; a
         // blank picture may come between. The bound is on the whole wait, not on each change,

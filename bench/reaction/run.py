@@ -5,6 +5,7 @@ one injector (reaction_probe). Prints the error of each program's reported time 
 time between the display reaching the X server and the key being sent."""
 
 import argparse
+import collections
 import csv
 import glob
 import http.server
@@ -13,6 +14,7 @@ import math
 import multiprocessing
 import os
 import re
+import resource
 import shutil
 import signal
 import statistics
@@ -44,6 +46,13 @@ COUNT_COLUMN_NAMES = ("reaction time (ms)",)
 COUNT_COLUMN_SCALE_MS = 10
 EXACT_COLUMN_NAMES = ("exact reaction time (ms)",)
 PRACTICE_COLUMN_NAMES = ("block",)
+# "response" is "absent" (Left), "present" (Right), "none" for a time-out; "non-target items" and
+# "target present" give the number of items the display held. They let a row be matched to the
+# probe's trial without leaning on the two lists having the same length.
+RESPONSE_COLUMN_NAMES = ("response",)
+NON_TARGET_COLUMN_NAMES = ("non-target items",)
+TARGET_COLUMN_NAMES = ("target present",)
+RESPONSE_OF_KEY = {"Left": "absent", "Right": "present"}
 # Failing those names, a header that reads like one.
 COUNT_COLUMN_PATTERN = r"^(?!.*exact).*reaction.time"
 EXACT_COLUMN_PATTERN = r"exact"
@@ -66,7 +75,8 @@ def find_column(header, names, override=None, pattern=None):
 
 def read_popout_csv(results_dir, count_override=None, exact_override=None):
     """Per-trial rows of every Pop-out CSV in the folder, oldest file first: a list of dicts
-    with count (int or None), exact_ms (float or None) and practice (bool or None)."""
+    with count (int or None), exact_ms (float or None), practice (bool or None), response (str
+    or None) and items (int or None)."""
     files = [f for f in glob.glob(os.path.join(results_dir, "**", "*.csv"), recursive=True)
              if "pop" in os.path.basename(f).lower()]
     files.sort(key=os.path.getmtime)
@@ -80,6 +90,9 @@ def read_popout_csv(results_dir, count_override=None, exact_override=None):
         count_at = find_column(header, COUNT_COLUMN_NAMES, count_override, COUNT_COLUMN_PATTERN)
         exact_at = find_column(header, EXACT_COLUMN_NAMES, exact_override, EXACT_COLUMN_PATTERN)
         practice_at = find_column(header, PRACTICE_COLUMN_NAMES)
+        response_at = find_column(header, RESPONSE_COLUMN_NAMES)
+        non_target_at = find_column(header, NON_TARGET_COLUMN_NAMES)
+        target_at = find_column(header, TARGET_COLUMN_NAMES)
         if count_at is None and exact_at is None:
             continue
         for record in table[1:]:
@@ -96,10 +109,17 @@ def read_popout_csv(results_dir, count_override=None, exact_override=None):
             if practice_at is not None and practice_at < len(record):
                 value = record[practice_at].strip().lower()
                 practice = value.startswith("practice")
+            def text(at):
+                return record[at].strip().lower() if at is not None and at < len(record) else None
+
             count_ms = number(count_at, int)
             count = None if count_ms is None else count_ms // COUNT_COLUMN_SCALE_MS
+            non_target = number(non_target_at, int)
+            items = None
+            if non_target is not None and text(target_at) in ("yes", "no"):
+                items = non_target + (1 if text(target_at) == "yes" else 0)
             rows.append({"count": count, "exact_ms": number(exact_at, float),
-                         "practice": practice})
+                         "practice": practice, "response": text(response_at), "items": items})
     return files, rows
 
 
@@ -116,7 +136,8 @@ class Probe:
         self.realtime = hello[-1:] == ["1"]
 
     def ask(self, command):
-        """Sends one command; returns the trial lines and the closing line."""
+        """Sends one command; returns the trial and missed-display lines in order, and the
+        closing line."""
         self.process.stdin.write(command + "\n")
         self.process.stdin.flush()
         trials = []
@@ -125,9 +146,12 @@ class Probe:
             if not line:
                 raise RuntimeError("the probe ended during: " + command)
             words = line.split()
+            if words[0] == "missed":
+                trials.append({"missed": True, "items": int(words[1])})
+                continue
             if words[0] != "trial":
                 return trials, words
-            trials.append({"onset_ns": int(words[2]), "key_ns": int(words[3]),
+            trials.append({"missed": False, "onset_ns": int(words[2]), "key_ns": int(words[3]),
                            "planned_ms": float(words[4]), "true_ms": float(words[5]),
                            "key": words[6], "items": int(words[7]), "feedback": words[8],
                            "taken_ms": float(words[9])})
@@ -153,7 +177,7 @@ class Probe:
 
 
 class XServer:
-    def __init__(self):
+    def __init__(self, realtime):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
@@ -165,14 +189,17 @@ class XServer:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        # The server is part of the apparatus, like the probe: at real-time priority a loaded
-        # machine delays neither its taking of a key nor its drawing of a display, so what the
-        # error shows under load is the programs' own.
-        try:
-            os.sched_setscheduler(self.process.pid, os.SCHED_FIFO, os.sched_param(50))
-            self.realtime = True
-        except (PermissionError, OSError):
-            self.realtime = False
+        # A classroom's display server runs at ordinary priority, so by default this one does
+        # too, and both programs meet its delays under load. At real-time priority (a second,
+        # labelled run) a loaded machine delays neither its taking of a key nor its drawing of a
+        # display, so what the error shows is the programs' own.
+        self.realtime = False
+        if realtime:
+            try:
+                os.sched_setscheduler(self.process.pid, os.SCHED_FIFO, os.sched_param(50))
+                self.realtime = True
+            except (PermissionError, OSError):
+                pass
 
     def stop(self):
         self.process.terminate()
@@ -187,8 +214,8 @@ class Program:
         self.probe = probe
         self.results_dir = os.path.join(workdir, "results")
         os.makedirs(self.results_dir, exist_ok=True)
-        self.trials = []
-        self.counts_by_debugger = []
+        # The probe's trials and missed displays, in order.
+        self.events = []
         command = [args.program, "--window"]
         help_text = subprocess.run([args.program, "--help"], capture_output=True,
                                    text=True).stdout
@@ -221,38 +248,40 @@ class Program:
         time.sleep(2)
 
     def screens(self):
-        """The keys and blocks of a class of subjects, in order."""
-        yield ("key", "Return")  # title screen
-        yield ("key", "F4")  # CONTENTS: Pop-out
+        """The keys and blocks of a class of subjects, in order; a block's key is the one that
+        starts it, sent by the block itself so the probe watches from before its first display."""
+        yield ("key", "Return", None)  # title screen
+        yield ("key", "F4", None)  # CONTENTS: Pop-out
         while True:
             for _ in range(2):  # the two tasks, in either order
-                yield ("key", "Return")  # instructions
-                yield ("block", "practice")
-                yield ("key", "Return")  # Do experiment
-                yield ("block", "experiment")
-            yield ("key", "F1")  # Next Subject
+                yield ("block", "practice", "Return")  # instructions
+                yield ("block", "experiment", "Return")  # Do experiment
+            yield ("key", "F1", None)  # Next Subject
 
-    def run_step(self, kind, what, seed):
+    def run_step(self, kind, what, key, seed):
         if kind == "key":
             self.probe.key(what, 1.0)
             return []
-        trials, closing = self.probe.ask(
+        # No pause between the key and the watch: GET READY may last as little as 1.0 s, and a
+        # display that comes before the probe watches cannot be timed.
+        self.probe.key(key)
+        events, closing = self.probe.ask(
             f"trials {PROGRAM_BLOCK_CORRECT} correct {PLAN_MIN_MS} {PLAN_MAX_MS} 6000 {seed}")
         if closing[0] != "done":
             log("program block ended early: " + " ".join(closing))
-        for trial in trials:
-            trial["practice"] = what == "practice"
-        self.trials += trials
+        for event in events:
+            event["practice"] = what == "practice"
+        self.events += events
         time.sleep(1.0)
-        return trials
+        return [e for e in events if not e["missed"]]
 
     def run_block(self, wanted, seed):
         """Blocks of the program until at least `wanted` more trials were measured."""
         self.probe.window("Quorvane")
         measured = 0
         while measured < wanted:
-            kind, what = next(self.steps)
-            measured += len(self.run_step(kind, what, seed))
+            kind, what, key = next(self.steps)
+            measured += len(self.run_step(kind, what, key, seed))
             seed += 1
         return seed
 
@@ -260,10 +289,10 @@ class Program:
         """Completes the subject in hand, so the results hold whole subjects, then ends the
         experiment from the subject menu and quits from the CONTENTS."""
         self.probe.window("Quorvane")
-        for kind, what in self.steps:
+        for kind, what, key in self.steps:
             if (kind, what) == ("key", "F1"):
                 break
-            self.run_step(kind, what, seed)
+            self.run_step(kind, what, key, seed)
             seed += 1
         for key in ("F4", "F1", "F9"):  # End Experiment, confirm, Quit
             self.probe.key(key, 1.0)
@@ -276,7 +305,8 @@ class Program:
             self.debugger.wait(timeout=30)
 
     def reported(self, count_override, exact_override):
-        """Pairs each measured trial with the program's own count and exact time."""
+        """Pairs each measured trial with the program's own count and exact time; returns the
+        source, the pairs and the count of each reason a row or trial was left unpaired."""
         if self.saves_results:
             files, rows = read_popout_csv(self.results_dir, count_override, exact_override)
             source = "saved results (" + ", ".join(os.path.basename(f) for f in files) + ")"
@@ -284,36 +314,61 @@ class Program:
             with open(self.debugger_log) as handle:
                 counts = [int(m.group(1)) for m in re.finditer(r"^count (\d+)$", handle.read(),
                                                              re.M)]
-            rows = [{"count": c, "exact_ms": None, "practice": None} for c in counts]
+            rows = [{"count": c, "exact_ms": None, "practice": None, "response": None,
+                     "items": None} for c in counts]
             source = "debugger at the trial (this build saves no results)"
-        trials = self.trials
-        if rows and all(r["practice"] is not None for r in rows):
-            if len(rows) == len(trials):
-                pass
-            elif len([r for r in rows if not r["practice"]]) == len(
-                    [t for t in trials if not t["practice"]]):
-                rows = [r for r in rows if not r["practice"]]
-                trials = [t for t in trials if not t["practice"]]
-        if len(rows) > len(trials):
-            # A display the probe missed (the bench came late to it under load) was never
-            # answered: its row is a time-out with no trial of the probe's beside it.
-            answered = [r for r in rows if r["count"] is None or r["count"] < TIME_OUT_STEPS]
-            if len(answered) == len(trials):
-                rows = answered
-        if len(rows) != len(trials):
-            experiment = [t for t in trials if not t["practice"]]
-            if len(rows) == len(experiment):
-                trials = experiment
-            else:
-                log(f"program: {len(rows)} rows for {len(trials)} measured trials; "
-                    "the counts cannot be paired")
-                return source, []
-        paired = []
-        for trial, row in zip(trials, rows):
-            if row["count"] is not None and row["count"] >= TIME_OUT_STEPS:
-                continue
-            paired.append(dict(trial, count=row["count"], exact_ms=row["exact_ms"]))
-        return source, paired
+        for row in rows:
+            row["time_out"] = row["response"] == "none" or (
+                row["count"] is not None and row["count"] >= TIME_OUT_STEPS)
+        pairs, unpaired = pair_in_order(rows, self.events, lambda row: row["response"])
+        paired = [dict(event, count=row["count"], exact_ms=row["exact_ms"])
+                  for row, event in pairs]
+        return source, paired, unpaired
+
+
+def pair_in_order(rows, events, response_of):
+    """Pairs a program's rows of results with the probe's trials, both in the order they came.
+    A row is a trial's when its response is the probe's key (and where known its items are the
+    probe's count). What cannot be paired is counted by why, never dropped unsaid: a display
+    the probe missed (seen only after its onset, so the program timed out on it), a time-out
+    row with no trial of the probe's, a row and a trial that disagree, and what is left over at
+    either end."""
+    pairs = []
+    unpaired = collections.Counter()
+    i = j = 0
+    while i < len(rows) and j < len(events):
+        row, event = rows[i], events[j]
+        if event["missed"]:
+            reason = ("a display the probe saw only after its onset (unanswered, timed out)"
+                      if row["time_out"] else
+                      "a display the probe saw only after its onset, yet answered")
+            unpaired[reason] += 1
+            i += 1
+            j += 1
+            continue
+        if row["time_out"]:
+            unpaired["a time-out row with no trial of the probe's"] += 1
+            i += 1
+            continue
+        response = response_of(row)
+        if response is not None and response != RESPONSE_OF_KEY[event["key"]]:
+            unpaired["a row whose response is not the probe's key (row and trial skipped)"] += 1
+            i += 1
+            j += 1
+            continue
+        if row["items"] is not None and row["items"] != event["items"]:
+            # Touching items count as one for the probe; the answer still tells the trial.
+            unpaired["(paired, though the probe counted other items than the row)"] += 1
+        pairs.append((row, event))
+        i += 1
+        j += 1
+    for row in rows[i:]:
+        unpaired["a time-out row after the probe's last trial" if row["time_out"] else
+                 "a row after the probe's last trial"] += 1
+    for event in events[j:]:
+        unpaired["a display the probe missed, after the last row" if event["missed"] else
+                 "a trial of the probe's after the last row"] += 1
+    return pairs, unpaired
 
 
 # ---------------------------------------------------------------------------------------------
@@ -324,6 +379,8 @@ class WebPeer:
         self.args, self.env, self.probe, self.workdir = args, env, probe, workdir
         self.received = {}
         self.trials = []
+        self.events = []
+        self.unpaired = collections.Counter()
         self.arrived = threading.Condition()
         modules = os.path.join(args.npm_dir, "node_modules")
         files = {
@@ -385,18 +442,33 @@ class WebPeer:
             self.probe.window("Pop-out (web)", 30000)
             time.sleep(2.0)
             self.probe.key("space")
-            trials, closing = self.probe.ask(
+            events, closing = self.probe.ask(
                 f"trials {count} all {PLAN_MIN_MS} {PLAN_MAX_MS} 6000 {seed}")
             if closing[0] != "done":
                 log("web block ended early: " + " ".join(closing))
+            self.events += events
             with self.arrived:
                 self.arrived.wait_for(lambda: str(block) in self.received, timeout=15)
-            data = [d for d in self.received.get(str(block), []) if d.get("rt") is not None]
-            if len(data) != len(trials):
-                log(f"web block {block}: {len(data)} answers for {len(trials)} measured trials")
-            else:
-                for trial, row in zip(trials, data):
-                    self.trials.append(dict(trial, rt=float(row["rt"])))
+            rows = []
+            for answer in self.received.get(str(block), []):
+                key = str(answer.get("response") or "").lower()
+                rows.append({"time_out": answer.get("rt") is None,
+                             "response": {"arrowleft": "absent",
+                                          "arrowright": "present"}.get(key, "none"),
+                             "items": answer.get("items"), "data": answer})
+            if str(block) not in self.received:
+                log(f"web block {block}: no data came back from the page")
+            pairs, unpaired = pair_in_order(rows, events, lambda row: row["response"])
+            self.unpaired.update(unpaired)
+
+            def number(value):
+                return None if value is None else float(value)
+
+            for row, event in pairs:
+                data = row["data"]
+                self.trials.append(dict(event, rt=float(data["rt"]),
+                                        rt_exact=number(data.get("rt_exact")),
+                                        rt_frame=number(data.get("rt_frame"))))
         finally:
             browser.terminate()
             try:
@@ -463,9 +535,46 @@ def true_count(true_ms):
     return math.floor(true_ms / STEP_MS) + 1
 
 
-def run(args, loaded):
-    workdir = tempfile.mkdtemp(prefix="reaction-" + ("loaded-" if loaded else "idle-"))
-    server = XServer()
+def phase_table(paired, web_trials):
+    """How often the count misses the true time's step, by where in its 10-ms step the true
+    time falls, with the exact time's and jsPsych's mean error at the same phases."""
+    lines = ["By the true time's phase in its 10-ms step (ms): Quorvane's count misses, and the "
+             "mean error (ms)",
+             f"{'phase':>7} {'trials':>6} {'count misses':>13} {'exact time':>11} "
+             f"{'web trials':>10} {'jsPsych rt':>11} {'jsPsych frame':>14}"]
+
+    def mean(values):
+        return f"{statistics.fmean(values):.3f}" if values else "-"
+
+    for phase in range(STEP_MS):
+        here = [p for p in paired if p["count"] is not None and
+                phase <= p["true_ms"] % STEP_MS < phase + 1]
+        misses = sum(p["count"] != true_count(p["true_ms"]) for p in here)
+        exact = [p["exact_ms"] - p["true_ms"] for p in here if p["exact_ms"] is not None]
+        web = [t for t in web_trials if phase <= t["true_ms"] % STEP_MS < phase + 1]
+        web_rt = [t["rt"] - t["true_ms"] for t in web]
+        web_frame = [t["rt_frame"] - t["true_ms"] for t in web if t.get("rt_frame") is not None]
+        share = f"{misses} ({100 * misses / len(here):.1f}%)" if here else "-"
+        lines.append(f"{phase:>3}-{phase + 1:<3} {len(here):>6} {share:>13} {mean(exact):>11} "
+                     f"{len(web):>10} {mean(web_rt):>11} {mean(web_frame):>14}")
+    return "\n".join(lines)
+
+
+def unpaired_lines(name, unpaired):
+    if not unpaired:
+        return [f"{name}: every row paired with a trial of the probe's"]
+    left = sum(n for reason, n in unpaired.items() if not reason.startswith("("))
+    lines = [f"{name}: {left} left unpaired:" if left else f"{name}: every row paired:"]
+    for reason, n in sorted(unpaired.items()):
+        lines.append(f"  {n:5} {reason}")
+    return lines
+
+
+def run(args, kind):
+    loaded = kind.startswith("loaded")
+    realtime_server = kind.endswith("-rtx")
+    workdir = tempfile.mkdtemp(prefix=f"reaction-{kind}-")
+    server = XServer(realtime_server)
     env = dict(os.environ, DISPLAY=server.display)
     probe = Probe(args.probe, env)
     load = None
@@ -473,8 +582,8 @@ def run(args, loaded):
     try:
         if not probe.realtime:
             log("probe: no real-time priority (not root?); its own wake-ups add to the error")
-        if not server.realtime:
-            log("Xvfb: no real-time priority (not root?); under load its delays add to the error")
+        if realtime_server and not server.realtime:
+            log("Xvfb: no real-time priority (not root?); this run is at ordinary priority")
         program = Program(args, env, probe, workdir)
         web = WebPeer(args, env, probe, workdir)
         if loaded:
@@ -484,7 +593,7 @@ def run(args, loaded):
         seed = args.seed
         loads = []
         for block in range(args.blocks):
-            log(f"{'loaded' if loaded else 'idle'}: block {block + 1} of {args.blocks}")
+            log(f"{kind}: block {block + 1} of {args.blocks}")
             seed = program.run_block(per_block, seed)
             web.run_block(block, web_per_block, seed)
             seed += 1
@@ -493,7 +602,7 @@ def run(args, loaded):
         if load:
             load.stop()
             load = None
-        source, paired = program.reported(args.count_column, args.exact_column)
+        source, paired, unpaired = program.reported(args.count_column, args.exact_column)
     finally:
         if load:
             load.stop()
@@ -509,20 +618,35 @@ def run(args, loaded):
                    if p["count"] is not None]
     exact_error = [p["exact_ms"] - p["true_ms"] for p in paired if p["exact_ms"] is not None]
     web_error = [t["rt"] - t["true_ms"] for t in web.trials]
+    web_exact_error = [t["rt_exact"] - t["true_ms"] for t in web.trials
+                       if t.get("rt_exact") is not None]
+    web_frame_error = [t["rt_frame"] - t["true_ms"] for t in web.trials
+                       if t.get("rt_frame") is not None]
+    answered = [e for e in program.events + web.events if not e["missed"]]
     rows = [("Quorvane 10-ms count x 10", count_error,
              sum(count_right) / len(count_right) if count_right else None),
             ("Quorvane exact time", exact_error, None),
-            ("jsPsych 8.3 rt (Chromium)", web_error, None),
-            ("(X server took the key within)",
-             [t["taken_ms"] for t in program.trials + web.trials], None)]
+            ("jsPsych 8.3 rt (content set, whole ms)", web_error, None),
+            ("jsPsych, content set, unrounded", web_exact_error, None),
+            ("jsPsych, onset at the frame (rAF)", web_frame_error, None),
+            ("(X server took the key within)", [e["taken_ms"] for e in answered], None)]
+    # The program takes real-time priority only within this limit, which it inherits.
+    rtprio = resource.getrlimit(resource.RLIMIT_RTPRIO)[0]
     title = (f"{'Loaded' if loaded else 'Idle'} machine ({os.cpu_count()} cores"
              f"{', every core busy' if loaded else ''}, load average {min(loads):.1f} to "
-             f"{max(loads):.1f} at the blocks' ends): error = reported - true, in ms; "
-             f"Quorvane's counts from {source}")
+             f"{max(loads):.1f} at the blocks' ends; X server at "
+             f"{'real-time' if server.realtime else 'ordinary'} priority; the program's "
+             f"rtprio limit {rtprio}): error = reported - true, in ms; Quorvane's counts from "
+             f"{source}")
     raw = os.path.join(workdir, "trials.json")
     with open(raw, "w") as handle:
-        json.dump({"program": paired, "web": web.trials, "probe": program.trials}, handle)
-    return table(title, rows) + f"\n(per-trial data: {raw})"
+        json.dump({"program": paired, "web": web.trials, "probe": program.events,
+                   "web_probe": web.events, "unpaired": dict(unpaired),
+                   "web_unpaired": dict(web.unpaired)}, handle)
+    notes = unpaired_lines("Quorvane's rows", unpaired) + unpaired_lines("jsPsych's rows",
+                                                                           web.unpaired)
+    return "\n".join([table(title, rows), "", phase_table(paired, web.trials), ""] + notes +
+                     [f"(per-trial data: {raw})"])
 
 
 def main():
@@ -538,7 +662,9 @@ def main():
     parser.add_argument("--blocks", type=int, default=5, help="per program and run")
     parser.add_argument("--web-trials", type=int, help="of the web peer per run (default: --trials)")
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--runs", default="idle,loaded")
+    parser.add_argument("--runs", default="idle,loaded",
+                        help="idle, loaded, idle-rtx, loaded-rtx (-rtx: the X server at "
+                        "real-time priority)")
     parser.add_argument("--count-column", help="header of the 10-ms count in the saved results")
     parser.add_argument("--exact-column", help="header of the exact time in the saved results")
     args = parser.parse_args()
@@ -553,7 +679,7 @@ def main():
             parser.error(f"--{name.replace('_', '-')} is needed")
         setattr(args, name, os.path.abspath(getattr(args, name)))
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    tables = [run(args, kind == "loaded") for kind in args.runs.split(",")]
+    tables = [run(args, kind) for kind in args.runs.split(",")]
     print("\n\n".join(tables))
 
 

@@ -19,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keymap.h"
+#include "platform/sdl/picture_onset.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_observer.h"
 
@@ -241,12 +242,16 @@ bool take_surface() {
     return true;
 }
 
+// When the last picture went to the display server: the call that sends it begins here.
+TimePoint picture_sent{};
+
 // All of the window drawn again and sent: the picture and the black bars around it.
 void show_whole_picture() {
     if (!display.window) return;
     if (!take_surface()) return;
     SDL_FillRect(display.surface, nullptr, display.surface_colours[BLACK]);
     if (display.drawn) scale_part({0, 0, WIDTH, HEIGHT});
+    picture_sent = SteadyClock::now();
     SDL_UpdateWindowSurface(display.window);
 }
 
@@ -276,8 +281,10 @@ void show_frame(const uint8_t* pixels, const FrameToShow& frame) {
         return;
     }
     SDL_Rect sent = scale_part(area);
+    if (SDL_RectEmpty(&sent)) return;
+    picture_sent = SteadyClock::now();
     // A window that changed size has new memory, to be drawn whole.
-    if (!SDL_RectEmpty(&sent) && SDL_UpdateWindowSurfaceRects(display.window, &sent, 1) != 0) {
+    if (SDL_UpdateWindowSurfaceRects(display.window, &sent, 1) != 0) {
         show_whole_picture();
     }
 }
@@ -664,9 +671,11 @@ void backend_close_display() {
 
 TimePoint backend_present(const FrameToShow& frame) {
     if (!display.window) return SteadyClock::now();
+    static PresentGaps gaps;
     const uint8_t* pixels = frame.pixels ? frame.pixels : display.framebuffer;
+    picture_sent = TimePoint{};
     show_frame(pixels, frame);
-    TimePoint shown = SteadyClock::now();
+    TimePoint shown = sdl_picture_onset(picture_sent, SteadyClock::now(), gaps);
     if (sdl_observer.presented) sdl_observer.presented(shown);
     return shown;
 }

@@ -6,7 +6,7 @@
 #include "platform/backend.h"
 
 struct SdlObserver {
-    // Told the moment each present returns.
+    // Told each present's onset stamp (sdl_picture_onset) as the present returns.
     void (*presented)(TimePoint shown) = nullptr;
     // Told of each speaker switch, with its stamp, before it takes effect.
     void (*speaker)(int tone_hz, TimePoint stamp) = nullptr;

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -187,7 +188,10 @@ int64_t backend_wake_count() {
 
 // The lowest real-time priority is enough to come before every ordinary process. The thread
 // spends the timed wait asleep on the input, so it takes nothing from the display server it
-// waits on; children started meanwhile (print commands) begin at ordinary priority.
+// waits on; children started meanwhile (print commands) begin at ordinary priority. It is taken
+// only within the process's rtprio limit, which is how the system grants it to a user: root
+// may take it regardless, but a machine that gives no user real-time priority gives it to this
+// program under no account either.
 void backend_set_timing_priority(bool raised) {
     static bool is_raised = false;
     static int saved_policy = SCHED_OTHER;
@@ -204,6 +208,10 @@ void backend_set_timing_priority(bool raised) {
     if (sched_getparam(0, &saved_param) != 0) return;
     sched_param param{};
     param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTPRIO, &limit) != 0 ||
+        limit.rlim_cur < static_cast<rlim_t>(param.sched_priority))
+        return;
     is_raised = sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
 }
 

@@ -2,6 +2,7 @@
 // keys, mouse, the full-screen toggle, waits and the speaker.
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -792,24 +793,86 @@ TEST_F(BackendWindow, WatchingTheInputEndsAtAKeyStampedAsItCame) {
     EXPECT_GE(backend_now(), deadline);
 }
 
-// Real-time priority is taken where the system allows it (always for root), given back exactly,
-// and never passed on to a child started meanwhile.
-TEST_F(BackendWindow, TimingPriorityIsRaisedWhereAllowedAndGivenBack) {
-    int policy_before = sched_getscheduler(0);
-    backend_set_timing_priority(true);
-    int policy_during = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
-    pid_t child = fork();
-    if (child == 0) _exit(sched_getscheduler(0) == SCHED_OTHER ? 0 : 1);
-    int status = -1;
-    waitpid(child, &status, 0);
-    backend_set_timing_priority(false);
-    if (geteuid() == 0) {
-        EXPECT_EQ(policy_during, SCHED_FIFO);
-    } else if (policy_during != SCHED_FIFO) {
-        EXPECT_EQ(policy_during, policy_before);
+// What a process with this rtprio limit got from backend_set_timing_priority: the policy while
+// raised, whether a child started meanwhile kept it, whether the old policy came back. Run in a
+// child of its own, which alone takes the limit.
+struct PriorityOutcome {
+    bool limit_set = false;
+    int policy_during = -1;
+    bool child_kept_priority = false;
+    bool given_back = false;
+};
+
+PriorityOutcome timing_priority_with_rtprio_limit(rlim_t soft, rlim_t hard) {
+    int report[2];
+    if (pipe(report) != 0) return {};
+    pid_t tried = fork();
+    if (tried == 0) {
+        close(report[0]);
+        PriorityOutcome outcome;
+        rlimit limit{soft, hard};
+        outcome.limit_set = setrlimit(RLIMIT_RTPRIO, &limit) == 0;
+        if (outcome.limit_set) {
+            int policy_before = sched_getscheduler(0);
+            backend_set_timing_priority(true);
+            outcome.policy_during = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+            pid_t child = fork();
+            if (child == 0) _exit(sched_getscheduler(0) == SCHED_OTHER ? 0 : 1);
+            int status = -1;
+            waitpid(child, &status, 0);
+            outcome.child_kept_priority = !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            backend_set_timing_priority(false);
+            outcome.given_back = sched_getscheduler(0) == policy_before;
+        }
+        ssize_t written = write(report[1], &outcome, sizeof outcome);
+        _exit(written == static_cast<ssize_t>(sizeof outcome) ? 0 : 1);
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child kept the priority";
-    EXPECT_EQ(sched_getscheduler(0), policy_before);
+    close(report[1]);
+    PriorityOutcome outcome;
+    ssize_t got = read(report[0], &outcome, sizeof outcome);
+    close(report[0]);
+    waitpid(tried, nullptr, 0);
+    return got == static_cast<ssize_t>(sizeof outcome) ? outcome : PriorityOutcome{};
+}
+
+struct PriorityCase {
+    const char* what;
+    rlim_t soft, hard;
+    int policy_during;
+};
+
+// Each case in a child that sets the limit; false when none could be set (only root may raise its
+// own hard limit, and only with CAP_SYS_RESOURCE).
+bool check_timing_priority_cases(const std::vector<PriorityCase>& cases) {
+    bool any_set = false;
+    for (const PriorityCase& c : cases) {
+        PriorityOutcome outcome = timing_priority_with_rtprio_limit(c.soft, c.hard);
+        if (!outcome.limit_set) continue;
+        any_set = true;
+        EXPECT_EQ(outcome.policy_during, c.policy_during) << c.what;
+        EXPECT_FALSE(outcome.child_kept_priority) << c.what;
+        EXPECT_TRUE(outcome.given_back) << c.what;
+    }
+    return any_set;
+}
+
+// Without an rtprio limit that allows it, real-time priority is not taken, even by root, who could
+// take it regardless: a machine that gives no user that priority does not give it to the program.
+TEST_F(BackendWindow, TimingPriorityIsNotRaisedWithoutAnRtprioLimit) {
+    EXPECT_TRUE(check_timing_priority_cases({
+        {"no real-time priority allowed", 0, 0, SCHED_OTHER},
+        {"a hard limit, but a soft limit of 0", 0, 1, SCHED_OTHER},
+    })) << "even a limit of 0 could not be set";
+}
+
+// Within the limit it is taken, given back exactly, and never passed on to a child started
+// meanwhile.
+TEST_F(BackendWindow, TimingPriorityIsRaisedWithinTheRtprioLimitAndGivenBack) {
+    bool tried = check_timing_priority_cases({
+        {"the lowest real-time priority allowed", 1, 1, SCHED_FIFO},
+        {"every real-time priority allowed", 99, 99, SCHED_FIFO},
+    });
+    if (!tried) GTEST_SKIP() << "this process may not raise its rtprio limit";
 }
 
 TEST_F(BackendWindow, SpeakerPlaysASquareWaveAtTheFrequency) {
