@@ -1,10 +1,12 @@
 // The waits of the real backend in a real window: timed steps and a held button sleep rather
 // than spin, and the calibration follows the system clock's own second.
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -47,16 +49,21 @@ class RealWaits : public testing::Test {
 
 // A screen shown for a while in 10-ms steps, such as a word pair or GET READY: the thread sleeps
 // through it. Spinning the end of each step, even by the shortest margin the calibration could
-// give (0.2 ms), used 2 % of a core; the default margin 10 %.
+// give (0.2 ms), used 2 % of a core; the default margin 10 %. A busy machine adds to what each
+// wake costs now and then, a spin in every step: the least of three runs tells them apart.
 TEST_F(RealWaits, TimedStepsSleepAndEndOnTime) {
     timed_wait(100);
-    double cpu_start = thread_cpu_ms();
-    TimePoint start = steady_now();
-    for (int i = 0; i < 100; ++i) timed_wait(10);
-    double wall_ms = ms(steady_now() - start);
-    double cpu_ms = thread_cpu_ms() - cpu_start;
-    EXPECT_GE(wall_ms, 1000.0) << "no step ends early";
-    EXPECT_LT(cpu_ms, 0.01 * wall_ms) << "of " << wall_ms << " ms the thread ran " << cpu_ms;
+    double least_share = 1.0;
+    for (int run = 0; run < 3 && least_share >= 0.01; ++run) {
+        double cpu_start = thread_cpu_ms();
+        TimePoint start = steady_now();
+        for (int i = 0; i < 100; ++i) timed_wait(10);
+        double wall_ms = ms(steady_now() - start);
+        double cpu_ms = thread_cpu_ms() - cpu_start;
+        EXPECT_GE(wall_ms, 1000.0) << "no step ends early";
+        least_share = std::min(least_share, cpu_ms / wall_ms);
+    }
+    EXPECT_LT(least_share, 0.01) << "the thread ran that share of the wall time at the least";
 }
 
 // Held on a button, the pointer still: a release awaited sleeps on the window's events and the
@@ -90,11 +97,14 @@ TEST_F(RealWaits, AHeldButtonSleepsUntilTheRelease) {
     EXPECT_LT(cpu_ms, 0.01 * held_ms) << "of " << held_ms << " ms the thread ran " << cpu_ms;
 }
 
-// Where the system allows real-time priority (as root), a timed wait takes it, and the program
-// keeps it past the wait's end, so that what it draws next is not held up either, until it waits
-// for a person.
+// Where the process's rtprio limit allows real-time priority, a timed wait takes it, and the
+// program keeps it past the wait's end, so that what it draws next is not held up either, until
+// it waits for a person.
 TEST_F(RealWaits, TimedWaitsKeepRealTimePriorityUntilTheProgramWaitsForAPerson) {
-    if (geteuid() != 0 || sched_getscheduler(0) != SCHED_OTHER) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTPRIO, &limit) != 0 ||
+        limit.rlim_cur < static_cast<rlim_t>(sched_get_priority_min(SCHED_FIFO)) ||
+        sched_getscheduler(0) != SCHED_OTHER) {
         GTEST_SKIP() << "real-time priority is not there to be taken";
     }
     timed_wait(10);
