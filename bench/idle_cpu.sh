@@ -23,37 +23,8 @@ fi
 
 program="$build/quorvane"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
-ticks_per_second=$(getconf CLK_TCK)
-
-# utime + stime of a process, in clock ticks (fields 14 and 15, counted after the name).
-cpu_ticks() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    set -- $stat
-    echo $((${12} + ${13}))
-}
-
-measure() {
-    local label=$1 before after
-    sleep 1
-    before=$(cpu_ticks "$pid") || { echo "$label: the program has ended"; return 1; }
-    sleep "$seconds"
-    after=$(cpu_ticks "$pid") || { echo "$label: the program has ended"; return 1; }
-    awk -v d=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" -v l="$label" \
-        'BEGIN { printf "%-36s %5.2f %% of one core over %d s\n", l, 100 * d / (hz * s), s }'
-}
-
-resident() {
-    local kb
-    kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
-    awk -v kb="$kb" -v l="$2" 'BEGIN { printf "%-36s %5.1f MB resident\n", l, kb / 1024 }'
-}
-
-key() {
-    xdotool key "$1"
-    sleep "${2:-1}"
-}
+settle_seconds=1
+. "$root/bench/cpu_measure.sh"
 
 workdir=$(mktemp -d)
 xdotool mousemove 640 512

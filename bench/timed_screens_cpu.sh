@@ -17,30 +17,8 @@ fi
 
 program="$build/quorvane"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
-ticks_per_second=$(getconf CLK_TCK)
-
-# utime + stime of a process, in clock ticks (fields 14 and 15, counted after the name).
-cpu_ticks() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    set -- $stat
-    echo $((${12} + ${13}))
-}
-
-measure() {
-    local label=$1 before after
-    before=$(cpu_ticks "$pid") || { echo "$label: the program has ended"; return 1; }
-    sleep "$seconds"
-    after=$(cpu_ticks "$pid") || { echo "$label: the program has ended"; return 1; }
-    awk -v d=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" -v l="$label" \
-        'BEGIN { printf "%-48s %5.2f %% of one core over %d s\n", l, 100 * d / (hz * s), s }'
-}
-
-key() {
-    xdotool key "$1"
-    sleep "${2:-1}"
-}
+label_width=48
+. "$root/bench/cpu_measure.sh"
 
 workdir=$(mktemp -d)
 xdotool mousemove 640 512
