@@ -49,21 +49,27 @@ class RealWaits : public testing::Test {
 
 // A screen shown for a while in 10-ms steps, such as a word pair or GET READY: the thread sleeps
 // through it. Spinning the end of each step, even by the shortest margin the calibration could
-// give (0.2 ms), used 2 % of a core; the default margin 10 %. A busy machine adds to what each
-// wake costs now and then, a spin in every step: the least of three runs tells them apart.
+// give (0.2 ms), cost 2 % of the wall time more than plain sleeps on the same grid. What a wake
+// itself costs differs with the build (the sanitizers) and a busy machine, so the waits are
+// compared with plain sleeps measured alongside, and the least of three runs is taken.
 TEST_F(RealWaits, TimedStepsSleepAndEndOnTime) {
     timed_wait(100);
-    double least_share = 1.0;
-    for (int run = 0; run < 3 && least_share >= 0.01; ++run) {
+    auto share_of = [](auto&& step) {
         double cpu_start = thread_cpu_ms();
         TimePoint start = steady_now();
-        for (int i = 0; i < 100; ++i) timed_wait(10);
+        for (int i = 0; i < 100; ++i) step(start + (i + 1) * 10ms);
         double wall_ms = ms(steady_now() - start);
-        double cpu_ms = thread_cpu_ms() - cpu_start;
+        return std::pair{(thread_cpu_ms() - cpu_start) / wall_ms, wall_ms};
+    };
+    double least_extra = 1.0;
+    for (int run = 0; run < 3 && least_extra >= 0.01; ++run) {
+        auto [waits, wall_ms] = share_of([](TimePoint) { timed_wait(10); });
         EXPECT_GE(wall_ms, 1000.0) << "no step ends early";
-        least_share = std::min(least_share, cpu_ms / wall_ms);
+        double sleeps =
+            share_of([](TimePoint deadline) { std::this_thread::sleep_until(deadline); }).first;
+        least_extra = std::min(least_extra, waits - sleeps);
     }
-    EXPECT_LT(least_share, 0.01) << "the thread ran that share of the wall time at the least";
+    EXPECT_LT(least_extra, 0.01) << "the waits ran that share of the wall time more than sleeps";
 }
 
 // Held on a button, the pointer still: a release awaited sleeps on the window's events and the
