@@ -1,15 +1,17 @@
 // What a backend (platform/sdl or platform/sim) supplies to the common platform code.
-// Exactly one backend is linked into each program; nothing outside platform/ includes this.
+// Exactly one backend is linked into each program; nothing of the program outside platform/
+// includes this (the backends' own tests and benches do): the layers above reach the machine
+// through platform/devices.h.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-using SteadyClock = std::chrono::steady_clock;
-using TimePoint = SteadyClock::time_point;
+#include "platform/clock.h"
+#include "platform/displays.h"
+#include "platform/printer_line.h"
 
 // Capture: the key that saves the screen to a file, which the program itself never sees.
 enum class BackendEventKind { Key, MouseMove, MouseButtons, Capture };
@@ -36,16 +38,7 @@ struct FrameToShow {
     int pointer_y = 0;
 };
 
-// A display of the system, in the order the system numbers them; positions and sizes in the
-// desktop's pixels.
-struct BackendDisplayInfo {
-    std::string name;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-std::vector<BackendDisplayInfo> backend_list_displays();
+std::vector<DisplayInfo> backend_list_displays();
 // Where the next open puts the picture: display_number 1.. counts the displays as listed, 0 is
 // the one that holds the pointer; windowed opens a window instead of covering the display.
 void backend_choose_display(int display_number, bool windowed);
@@ -104,7 +97,6 @@ TimePoint backend_speaker(int tone_hz);
 void backend_console_write(const char* text);
 
 // The printer port chosen on the command line: index 0..2 the printer devices, 3 the print service.
-enum class PrinterLine { Ready, Busy, NotReady };
 void backend_printer_select(int index);
 PrinterLine backend_printer_status();
 // False when the byte could not be handed over (the line went away mid-report).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/capture.h"
 #include "platform/graphics.h"
 #include "platform/teletype.h"

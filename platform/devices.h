@@ -9,8 +9,11 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/displays.h"
+#include "platform/printer_line.h"
 
 // Forgets all device state (keys, mouse, presents); for a fresh run in the same process.
 void platform_reset();
@@ -80,7 +83,6 @@ TimePoint speaker_on(int tone_hz);
 TimePoint speaker_off();
 
 // --- display ---
-using DisplayInfo = BackendDisplayInfo;
 // The system's displays, numbered from 1 in this order; empty when none can be reached.
 std::vector<DisplayInfo> list_displays();
 // Where the graphics screen opens: display_number 0 is the display that holds the pointer, else

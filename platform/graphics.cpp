@@ -26,12 +26,12 @@
 
 #include "platform/backend.h"
 #include "platform/fonts.h"
-#include "platform/teletype.h"
 
 namespace {
 
 uint8_t pixels[SCREEN_HEIGHT][SCREEN_WIDTH];
 uint64_t generation = 0;
+uint64_t mode_count = 0;
 bool display_open = false;
 
 struct DrawState {
@@ -291,7 +291,7 @@ int initgraph() {
     state = DrawState{};
     std::memset(pixels, 0, sizeof pixels);
     ++generation;
-    teletype_home();
+    ++mode_count;
     int result = backend_open_display(&pixels[0][0]);
     display_open = result == GR_OK;
     return result;
@@ -308,10 +308,14 @@ bool graphics_open() {
 
 void graphics_reset() {
     state = DrawState{};
-    teletype_home();
+    ++mode_count;
     std::memset(pixels, 0, sizeof pixels);
     ++generation;
     display_open = false;
+}
+
+uint64_t graphics_mode_count() {
+    return mode_count;
 }
 
 void cleardevice() {

@@ -58,6 +58,9 @@ void closegraph();
 bool graphics_open();
 // The screen as before initgraph: closed, black, default drawing state.
 void graphics_reset();
+// How many times the mode has been set, by initgraph or graphics_reset; what follows the mode
+// (the console text's cursor) starts afresh when it changes.
+uint64_t graphics_mode_count();
 
 void cleardevice();  // whole screen to black, current position to 0,0
 void setcolor(int colour);

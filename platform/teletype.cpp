@@ -20,6 +20,15 @@ struct Cursor {
 };
 Cursor cursor;
 std::string notice;  // at most a row long; "" none
+uint64_t mode_seen = 0;
+
+// The mode is set below the text, which sees it only when text is next written or drawn.
+void follow_mode() {
+    if (mode_seen == graphics_mode_count()) return;
+    mode_seen = graphics_mode_count();
+    cursor = Cursor{};
+    notice.clear();
+}
 
 void scroll_up() {
     std::vector<uint8_t> image(imagesize(0, CELL_HEIGHT, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1));
@@ -63,6 +72,7 @@ void put_cell(unsigned char code) {
 
 void teletype_write(const char* text) {
     if (text == nullptr) return;
+    follow_mode();
     for (const char* p = text; *p; ++p) {
         auto code = static_cast<unsigned char>(*p);
         switch (code) {
@@ -88,12 +98,8 @@ void teletype_write(const char* text) {
     }
 }
 
-void teletype_home() {
-    cursor = Cursor{};
-    notice.clear();
-}
-
 void teletype_notice(const std::string& text) {
+    follow_mode();
     std::string shown = text.substr(0, COLUMNS);
     // Control characters would move nothing here: a notice is one plain line.
     for (char& c : shown) {
@@ -109,6 +115,7 @@ void teletype_notice(const std::string& text) {
 }
 
 void teletype_redraw_notice() {
+    follow_mode();
     if (!graphics_open()) return;
     for (size_t column = 0; column < notice.size(); ++column) {
         draw_cell(static_cast<int>(column), 0, static_cast<unsigned char>(notice[column]));

@@ -8,10 +8,9 @@
 
 // Writes at the cursor: carriage return goes to the row's start, line feed one row down,
 // backspace one column back, bell sounds nothing; a full row wraps, and a line feed or wrap past
-// the last row scrolls the whole screen up one row.
+// the last row scrolls the whole screen up one row. Each setting of the graphics mode puts the
+// cursor back to the top left corner and forgets the notice.
 void teletype_write(const char* text);
-// The cursor to the top left corner, as setting the graphics mode leaves it.
-void teletype_home();
 
 // A notice on the top row from the left, over whatever is there, without moving the cursor; it
 // stays until the next notice or until it is taken back with "", which blacks out its cells.

@@ -7,10 +7,10 @@ QUORVANE_RUN_PACKAGES="cmake g++ make pkg-config libsdl2-dev libcups2-dev libpng
 hershey-fonts-data console-setup-linux"
 # The tests: GoogleTest, a private X server and its key typist, the server's reports of what was
 # drawn (DAMAGE), a private X server of two displays (the X server's dummy driver, xrandr to
-# switch on its second output), a private print service, and the format check, and
-# dpkg-shlibdeps for the package.
+# switch on its second output), a private print service, the format check, the layer check
+# and its test, and dpkg-shlibdeps for the package.
 QUORVANE_TEST_PACKAGES="libgtest-dev xvfb xdotool libxdamage-dev xserver-xorg-video-dummy \
-x11-xserver-utils cups cups-client clang-format dpkg-dev"
+x11-xserver-utils cups cups-client clang-format python3 dpkg-dev"
 # The second compiler of CI, with its sanitizer runtimes (only recommended by clang).
 QUORVANE_CI_PACKAGES="clang libclang-rt-14-dev"
 

@@ -631,8 +631,8 @@ int backend_open_display(const uint8_t* framebuffer) {
     return GR_OK;
 }
 
-std::vector<BackendDisplayInfo> backend_list_displays() {
-    std::vector<BackendDisplayInfo> list;
+std::vector<DisplayInfo> backend_list_displays() {
+    std::vector<DisplayInfo> list;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl_quit_at_exit();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return list;

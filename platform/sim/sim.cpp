@@ -292,8 +292,8 @@ bool sim_write_outputs() {
 
 // --- the backend ---
 
-std::vector<BackendDisplayInfo> backend_list_displays() {
-    std::vector<BackendDisplayInfo> list;
+std::vector<DisplayInfo> backend_list_displays() {
+    std::vector<DisplayInfo> list;
     int x = 0;
     for (size_t i = 0; i < engine.config.displays.size(); ++i) {
         const SimDisplay& display = engine.config.displays[i];

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/backend.h"
 #include "platform/devices.h"
 #include "platform/graphics.h"
 #include "tests/sdl/x_screen.h"
