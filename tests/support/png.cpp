@@ -19,9 +19,12 @@ RgbImage read_png(const std::string& path) {
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] =
-            uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
+    // Through plain pointers: this runs for every pixel of every shot a test reads.
+    const uint8_t* rgb = bytes.data();
+    uint32_t* pixels = image.pixels.data();
+    const size_t count = image.pixels.size();
+    for (size_t i = 0; i < count; ++i, rgb += 3) {
+        pixels[i] = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
     }
     return image;
 }
