@@ -32,17 +32,19 @@ PixelSet lit_pixels() {
 }
 
 Screen load_shot(const std::string& dir, const std::string& name) {
-    RgbImage image = read_png(dir + "/" + name + ".png");
-    Screen indices(image.pixels.size());
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes = read_png_bytes(dir + "/" + name + ".png", width, height);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    Screen indices(count);
     // Shots are mostly long runs of one colour, so the palette is looked up only when it changes.
     uint32_t last_rgb = ~0u;
     uint8_t last_index = 0xFF;
-    const uint32_t* pixels = image.pixels.data();
+    const uint8_t* rgb = bytes.data();
     uint8_t* index = indices.data();
-    const size_t count = image.pixels.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (pixels[i] != last_rgb) {
-            last_rgb = pixels[i];
+    for (size_t i = 0; i < count; ++i, rgb += 3) {
+        uint32_t pixel = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+        if (pixel != last_rgb) {
+            last_rgb = pixel;
             last_index = 0xFF;
             for (int colour = 0; colour < 16; ++colour) {
                 if (palette_rgb[colour] == last_rgb) last_index = static_cast<uint8_t>(colour);
