@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -38,6 +39,10 @@ bool same_right_page(const Screen& a, const Screen& b) {
     return same_region(a, b, 358, 29, 609, 449);
 }
 
+uint64_t right_page_hash(const Screen& s) {
+    return region_hash(s, 358, 29, 609, 449);
+}
+
 void white_page() {
     setfillstyle(WHITE);
     bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
@@ -54,6 +59,10 @@ struct ReferencePages {
     Screen recall_left;
     Screen counting;
     Screen stop;
+    // The pairs ([k][method] as 2k + method) and the cues (k) by the hash of their right page,
+    // so that a shot is compared in full only with the pages that can match it.
+    std::unordered_multimap<uint64_t, int> pair_by_hash;
+    std::unordered_multimap<uint64_t, int> cue_by_hash;
 
     ReferencePages() {
         run_in_sim("", [this] {
@@ -99,6 +108,11 @@ struct ReferencePages {
             for (int i = 0; i < 7; ++i) text_on_left_page(ys[i], lines[i]);
             recall_left = screen_now();
         });
+        for (int k = 1; k <= 20; ++k) {
+            for (int m = 0; m < 2; ++m)
+                pair_by_hash.emplace(right_page_hash(pair[k][m]), 2 * k + m);
+            cue_by_hash.emplace(right_page_hash(cue[k]), k);
+        }
     }
 };
 
@@ -115,12 +129,12 @@ struct Presented {
 Presented identify_pair(const Screen& shot) {
     Presented found;
     int matches = 0;
-    for (int k = 1; k <= 20; ++k) {
-        for (int m = 0; m < 2; ++m) {
-            if (same_right_page(shot, references().pair[k][m])) {
-                found = {k, m};
-                matches++;
-            }
+    auto [first, last] = references().pair_by_hash.equal_range(right_page_hash(shot));
+    for (auto candidate = first; candidate != last; ++candidate) {
+        int k = candidate->second / 2, m = candidate->second % 2;
+        if (same_right_page(shot, references().pair[k][m])) {
+            found = {k, m};
+            matches++;
         }
     }
     return matches == 1 ? found : Presented{};
@@ -128,8 +142,10 @@ Presented identify_pair(const Screen& shot) {
 
 int identify_cue(const Screen& shot) {
     int found = 0;
-    for (int k = 1; k <= 20; ++k) {
-        if (same_right_page(shot, references().cue[k])) found = found == 0 ? k : -1;
+    auto [first, last] = references().cue_by_hash.equal_range(right_page_hash(shot));
+    for (auto candidate = first; candidate != last; ++candidate) {
+        if (same_right_page(shot, references().cue[candidate->second]))
+            found = found == 0 ? candidate->second : -1;
     }
     return found;
 }

@@ -15,4 +15,6 @@ struct RgbImage {
 
 // A PNG file of any common kind, or an empty image.
 RgbImage read_png(const std::string& path);
+// The same as three bytes a pixel, red first, row by row; empty when the file cannot be read.
+std::vector<uint8_t> read_png_bytes(const std::string& path, int& width, int& height);
 bool write_png(const std::string& path, const RgbImage& image);

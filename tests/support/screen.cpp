@@ -1,6 +1,7 @@
 #include "tests/support/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/graphics.h"
 #include "tests/support/png.h"
@@ -31,20 +32,25 @@ PixelSet lit_pixels() {
 }
 
 Screen load_shot(const std::string& dir, const std::string& name) {
-    RgbImage image = read_png(dir + "/" + name + ".png");
-    Screen indices(image.pixels.size());
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes = read_png_bytes(dir + "/" + name + ".png", width, height);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    Screen indices(count);
     // Shots are mostly long runs of one colour, so the palette is looked up only when it changes.
     uint32_t last_rgb = ~0u;
     uint8_t last_index = 0xFF;
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        if (image.pixels[i] != last_rgb) {
-            last_rgb = image.pixels[i];
+    const uint8_t* rgb = bytes.data();
+    uint8_t* index = indices.data();
+    for (size_t i = 0; i < count; ++i, rgb += 3) {
+        uint32_t pixel = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+        if (pixel != last_rgb) {
+            last_rgb = pixel;
             last_index = 0xFF;
             for (int colour = 0; colour < 16; ++colour) {
                 if (palette_rgb[colour] == last_rgb) last_index = static_cast<uint8_t>(colour);
             }
         }
-        indices[i] = last_index;
+        index[i] = last_index;
     }
     return indices;
 }
@@ -68,12 +74,33 @@ bool all_colour(const Screen& s, int left, int top, int right, int bottom, int c
 
 bool same_region(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
     if (a.size() != b.size() || a.empty()) return false;
+    if (right < left || bottom < top) return true;
+    // The region's first and last pixels bound every row between them, so checking those two
+    // keeps a rectangle off the screen an error without checking each pixel.
+    at(a, left, top);
+    at(a, right, bottom);
+    const size_t width = static_cast<size_t>(right - left + 1);
     for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            if (at(a, x, y) != at(b, x, y)) return false;
-        }
+        const size_t start = static_cast<size_t>(y) * SCREEN_WIDTH + static_cast<size_t>(left);
+        if (std::memcmp(a.data() + start, b.data() + start, width) != 0) return false;
     }
     return true;
+}
+
+uint64_t region_hash(const Screen& s, int left, int top, int right, int bottom) {
+    // FNV-1a over the rows of the rectangle; an empty screen hashes as no pixels at all.
+    uint64_t hash = 14695981039346656037ull;
+    if (s.empty() || right < left || bottom < top) return hash;
+    at(s, left, top);
+    at(s, right, bottom);
+    for (int y = top; y <= bottom; ++y) {
+        const uint8_t* row = s.data() + static_cast<size_t>(y) * SCREEN_WIDTH + left;
+        for (int x = left; x <= right; ++x) {
+            hash ^= row[x - left];
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
 }
 
 bool same_outside(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {

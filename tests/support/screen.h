@@ -36,6 +36,8 @@ int count_colour(const Screen& s, int left, int top, int right, int bottom, int 
 bool all_colour(const Screen& s, int left, int top, int right, int bottom, int colour);
 // Equal inside the rectangle; equal everywhere outside it.
 bool same_region(const Screen& a, const Screen& b, int left, int top, int right, int bottom);
+// A hash of the pixels inside the rectangle, for finding a page among many before comparing it.
+uint64_t region_hash(const Screen& s, int left, int top, int right, int bottom);
 bool same_outside(const Screen& a, const Screen& b, int left, int top, int right, int bottom);
 // Where two whole screens first differ ("colour 4 at (10, 20) where the other has 15"), or ""
 // when they are the same.

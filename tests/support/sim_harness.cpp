@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "platform/devices.h"
@@ -134,15 +137,38 @@ Screen drawn_on_white(const std::function<void()>& draw) {
     return screen;
 }
 
-bool text_at(const Screen& shot, int x, int y, const std::string& text, int ink) {
+namespace {
+
+// The ink of a text's eight rows as drawn on white, one flag a pixel row by row, kept for each
+// place and text: checks ask for the same captions on every shot of a run.
+const std::vector<bool>& text_ink(int x, int y, const std::string& text) {
+    static std::mutex lock;
+    static std::map<std::tuple<int, int, std::string>, std::vector<bool>> drawn;
+    std::lock_guard<std::mutex> hold(lock);
+    auto key = std::make_tuple(x, y, text);
+    auto found = drawn.find(key);
+    if (found != drawn.end()) return found->second;
     Screen expected = drawn_on_white([&] {
         settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
         outtextxy(x, y, text.c_str());
     });
+    std::vector<bool> ink;
     int right = x + 8 * static_cast<int>(text.size()) - 1;
     for (int yy = y; yy < y + 8; ++yy) {
+        for (int xx = x; xx <= right; ++xx) ink.push_back(at(expected, xx, yy) == BLACK);
+    }
+    return drawn.emplace(key, std::move(ink)).first->second;
+}
+
+}  // namespace
+
+bool text_at(const Screen& shot, int x, int y, const std::string& text, int ink) {
+    const std::vector<bool>& expected = text_ink(x, y, text);
+    int right = x + 8 * static_cast<int>(text.size()) - 1;
+    size_t i = 0;
+    for (int yy = y; yy < y + 8; ++yy) {
         for (int xx = x; xx <= right; ++xx) {
-            if ((at(shot, xx, yy) == ink) != (at(expected, xx, yy) == BLACK)) return false;
+            if ((at(shot, xx, yy) == ink) != expected[i++]) return false;
         }
     }
     return true;
