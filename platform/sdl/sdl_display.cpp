@@ -537,6 +537,16 @@ void take_events() {
     if (display.pending.empty()) switch_if_asked();
 }
 
+// Sleeps on the window's connection for up to wait_ms; true when an event came, which is then
+// translated.
+bool wait_on_connection(int wait_ms) {
+    SDL_Event event;
+    bool came = SDL_WaitEventTimeout(&event, wait_ms) == 1;
+    if (came) translate(event);
+    sdl_note_wake();
+    return came;
+}
+
 // Where the pointer already is when the display opens, before it first moves.
 void send_initial_pointer() {
     display.initial_pointer_sent = true;
@@ -697,12 +707,7 @@ void backend_wait_for_event(TimePoint deadline) {
     }
     if (deadline <= now) return;
     auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) {
-        translate(event);
-        take_events();
-    }
-    sdl_note_wake();
+    if (wait_on_connection(static_cast<int>(wait_ms))) take_events();
 }
 
 // No spin at the end, unlike a timed wait: a program spinning here held the processor that the
@@ -740,12 +745,7 @@ bool sdl_sleep_on_window(TimePoint until) {
     auto wait_ms =
         std::chrono::floor<std::chrono::milliseconds>(until - SteadyClock::now()).count();
     if (wait_ms <= 0) return true;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) == 1) {
-        translate(event);
-        sdl_pump_while_waiting();
-    }
-    sdl_note_wake();
+    if (wait_on_connection(static_cast<int>(wait_ms))) sdl_pump_while_waiting();
     return true;
 }
 
